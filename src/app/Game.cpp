@@ -1,0 +1,157 @@
+#include "app/Game.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/AutoPlay.h"
+#include "app/InputScript.h"
+#include "core/GameComponents.h"
+#include "core/GameConfig.h"
+#include "core/LevelPrefab.h"
+#include "platform/assets/Assets.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Widgets.h"
+
+#ifndef TILEFALL_DEFAULT_CONTENT
+#define TILEFALL_DEFAULT_CONTENT "content"
+#endif
+
+namespace tf {
+
+namespace fs = std::filesystem;
+
+Game::Game() = default;
+
+Game::~Game() {
+    // The scene goes first: its teardown may still write progress.
+    scene.reset();
+    Prefs::Attach(nullptr);
+    store.reset();
+    assets.reset();
+    if (fileSink) Log::RemoveSink(fileSink);
+    if (stderrSink) Log::RemoveSink(stderrSink);
+}
+
+std::string Game::DefaultContentDir() {
+    if (const char* env = std::getenv("TILEFALL_CONTENT"); env && *env) return env;
+    return TILEFALL_DEFAULT_CONTENT;
+}
+
+long Game::FrameCount() const { return scene ? scene->time.frameCount : 0; }
+
+namespace {
+// Every level in the list must be a level definition: its root carries the LevelPrefab.
+void CheckLevelList(const GameConfig& config, LoadErrors& errors) {
+    for (size_t i = 0; i < config.Levels.LevelPrefabs.size(); ++i) {
+        const Template* t = config.Levels.LevelPrefabs[i];
+        if (!t) continue;
+        bool hasDefinition = false;
+        if (t->root.is_object() && t->root.contains("components") && t->root["components"].is_array())
+            for (const auto& c : t->root["components"])
+                hasDefinition = hasDefinition || (c.is_object() && c.value("type", "") == "LevelPrefab");
+        if (!hasDefinition)
+            errors.Add(config.file, "Levels.LevelPrefabs[" + std::to_string(i) + "]",
+                       "\"" + t->name + "\" (" + t->file + ") has no LevelPrefab component on its root");
+    }
+}
+}  // namespace
+
+int Game::Init(const Options& opts, std::string& error) {
+    options = opts;
+    stderrSink = std::make_shared<StderrSink>(!options.headless);
+    Log::AddSink(stderrSink);
+    if (!options.logFile.empty()) {
+        fileSink = std::make_shared<FileSink>(options.logFile);
+        if (!fileSink->IsOpen()) {
+            error = fileSink->Error();
+            return kExitBadArguments;
+        }
+        Log::AddSink(fileSink);
+    }
+    if (options.seed) RandomSeeds::SetFixedSeed(*options.seed);
+    RegisterGameComponents();
+
+    // Content: everything is read and checked before anything runs.
+    fs::path content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    assets = std::make_unique<Assets>();
+    LoadErrors errors;
+    assets->Load(content, errors);
+    fs::path configFile = content / "config" / "GameConfig.json";
+    if (GameConfig* config = assets->LoadConfig<GameConfig>(configFile, errors)) {
+        config->Validate(errors);
+        CheckLevelList(*config, errors);
+    }
+    nlohmann::json sceneJson;
+    fs::path sceneFile = content / "scene.json";
+    if (assets->ReadJson(sceneFile, sceneJson, errors)) assets->AddTemplate("Scene", std::move(sceneJson), sceneFile.string());
+    if (errors.Empty()) assets->ValidateTemplates(errors);
+    if (!errors.Empty()) {
+        error = "content error:\n" + errors.Joined();
+        return kExitContent;
+    }
+
+    // Progress: a store that cannot be opened stops the game before anything is lost.
+    std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    std::string storeError;
+    store = KeyValueStore::Open(dataDir, &storeError);
+    if (!store) {
+        error = "progress store error: " + storeError;
+        return kExitStore;
+    }
+    Prefs::Attach(store.get());
+
+    scene = std::make_unique<Scene>();
+    scene->input.screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
+    Scene* s = scene.get();
+    scene->input.resolveClick = [s](const std::string& name, Vector2& centre) {
+        return UISystem::ButtonCentre(*s, name, centre);
+    };
+    if (!options.inputFile.empty()) {
+        auto script = std::make_unique<InputScript>();
+        if (!script->Load(options.inputFile, error)) return kExitBadArguments;
+        finger = std::move(script);
+    } else if (!options.autoplay.empty()) {
+        finger = std::make_unique<AutoPlay>(*scene, options.autoplay == "win");
+    }
+    if (finger) scene->input.SetSource(finger.get());
+    if (!Instantiate(*scene, *assets->FindTemplate("Scene"))) {
+        error = "content error: " + sceneFile.string() + ": the scene could not be built";
+        return kExitContent;
+    }
+    return kExitOk;
+}
+
+void Game::Frame(float dt) { scene->Frame(dt); }
+
+int RunGame(const std::vector<std::string>& args) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(args, options, error)) {
+        std::cerr << "tilefall: " << error << "\n" << UsageText();
+        return kExitBadArguments;
+    }
+    if (options.help) {
+        std::cout << UsageText();
+        return kExitOk;
+    }
+    if (!options.headless) {
+        std::cerr << "tilefall: the game window is not available in this build yet; run with --headless\n";
+        return kExitBadArguments;
+    }
+    Game game;
+    int code = game.Init(options, error);
+    if (code != kExitOk) {
+        std::cerr << "tilefall: " << error << (error.empty() || error.back() == '\n' ? "" : "\n");
+        return code;
+    }
+    long frames = options.frames.value_or(3600);
+    for (long i = 0; i < frames; ++i) game.Frame(options.dt);
+    return kExitOk;
+}
+
+}  // namespace tf

@@ -1,0 +1,51 @@
+// Assembles the game from content and runs its frames: loads and checks every authored file,
+// opens the progress store, builds the scene and drives it with the chosen finger.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace tf {
+
+class Assets;
+class Scene;
+class KeyValueStore;
+class InputSource;
+class FileSink;
+class StderrSink;
+
+enum ExitCode { kExitOk = 0, kExitBadArguments = 2, kExitContent = 3, kExitStore = 4 };
+
+class Game {
+public:
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Loads everything and builds the scene. Returns an exit code; on a fault `error` says why.
+    int Init(const Options& options, std::string& error);
+    void Frame(float dt);
+    Scene& GetScene() { return *scene; }
+    Assets& GetAssets() { return *assets; }
+    long FrameCount() const;
+
+    // Where the content lives when --content is not given.
+    static std::string DefaultContentDir();
+
+private:
+    Options options;
+    std::shared_ptr<FileSink> fileSink;
+    std::shared_ptr<StderrSink> stderrSink;
+    std::unique_ptr<Assets> assets;
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<InputSource> finger;
+};
+
+// The whole program: parse, init, run the frames, exit code.
+int RunGame(const std::vector<std::string>& args);
+
+}  // namespace tf

@@ -1,0 +1,80 @@
+#include "app/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace tf {
+
+bool InputScript::Load(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), file, error);
+}
+
+bool InputScript::Parse(const std::string& text, const std::string& name, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = name + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        char* end = nullptr;
+        long frame = std::strtol(w[0].c_str(), &end, 10);
+        if (*end != '\0' || frame < 1) return fail("expected a frame number (1 or more) first, got \"" + w[0] + "\"");
+        if (w.size() < 2) return fail("expected an event after the frame number");
+        InputEvent e;
+        const std::string& kind = w[1];
+        auto readXY = [&]() {
+            if (w.size() != 4) return false;
+            char* e1 = nullptr;
+            char* e2 = nullptr;
+            float x = std::strtof(w[2].c_str(), &e1);
+            float y = std::strtof(w[3].c_str(), &e2);
+            if (*e1 != '\0' || *e2 != '\0' || !std::isfinite(x) || !std::isfinite(y)) return false;
+            e.position = {x, y};
+            return true;
+        };
+        if (kind == "down" || kind == "move" || kind == "up") {
+            e.kind = kind == "down" ? InputEvent::Down : kind == "move" ? InputEvent::Move : InputEvent::Up;
+            if (!readXY()) return fail("\"" + kind + "\" takes two numbers: X Y in pixels");
+        } else if (kind == "rdown") {
+            if (w.size() != 2) return fail("\"rdown\" takes nothing more");
+            e.kind = InputEvent::SecondaryDown;
+        } else if (kind == "key") {
+            if (w.size() != 3) return fail("\"key\" takes one key name");
+            e.kind = InputEvent::Key;
+            e.key = w[2];
+        } else if (kind == "click") {
+            if (w.size() != 3) return fail("\"click\" takes one button object name");
+            e.kind = InputEvent::Click;
+            e.key = w[2];
+        } else {
+            return fail("unknown event \"" + kind + "\" (down, move, up, rdown, key, click)");
+        }
+        events.emplace(frame, e);
+    }
+    return true;
+}
+
+void InputScript::Poll(long frame, std::vector<InputEvent>& out) {
+    auto range = events.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+}
+
+size_t InputScript::EventCount() const { return events.size(); }
+
+}  // namespace tf

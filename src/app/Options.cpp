@@ -1,0 +1,127 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace tf {
+
+namespace {
+bool ParseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+bool ParseU64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: tilefall [--headless] [--frames N] [--dt S] [--seed N] [--data-dir DIR] [--content DIR]\n"
+           "                [--log FILE] [--input FILE] [--autoplay win|lose] [--size WxH]\n"
+           "                [--screenshot FILE --screenshot-frame K]\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tilefall";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tilefall";
+    return "tilefall-data";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!ParseLong(v, n) || n < 0) return error = "--frames needs a whole number of frames, 0 or more, got \"" + v + "\"", false;
+            o.frames = n;
+        } else if (a == "--dt") {
+            if (!value(v)) return false;
+            float dt = 0;
+            if (!ParseFloat(v, dt) || dt <= 0 || dt > 1) return error = "--dt needs seconds per frame above 0 and at most 1, got \"" + v + "\"", false;
+            o.dt = dt;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            uint64_t s = 0;
+            if (!ParseU64(v, s)) return error = "--seed needs a non-negative whole number, got \"" + v + "\"", false;
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) return error = "--data-dir needs a folder", false;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return false;
+            if (o.contentDir.empty()) return error = "--content needs a folder", false;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return false;
+            if (o.logFile.empty()) return error = "--log needs a file", false;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return false;
+            if (o.inputFile.empty()) return error = "--input needs a file", false;
+        } else if (a == "--autoplay") {
+            if (!value(v)) return false;
+            if (v != "win" && v != "lose") return error = "--autoplay takes win or lose, got \"" + v + "\"", false;
+            o.autoplay = v;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            auto x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 8192 || h > 8192)
+                return error = "--size takes WxH in pixels (64 to 8192 each), got \"" + v + "\"", false;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return false;
+        } else if (a == "--screenshot-frame") {
+            if (!value(v)) return false;
+            long k = 0;
+            if (!ParseLong(v, k) || k < 0) return error = "--screenshot-frame needs a frame number, got \"" + v + "\"", false;
+            o.screenshotFrame = k;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    if (!o.inputFile.empty() && !o.autoplay.empty()) return error = "--input and --autoplay both drive the finger; give one", false;
+    if (o.screenshotFile.empty() != !o.screenshotFrame.has_value())
+        return error = "--screenshot and --screenshot-frame go together", false;
+    if (!o.screenshotFile.empty())
+        return error = "--screenshot is not available yet: this build has no renderer to take pictures with", false;
+    return true;
+}
+
+}  // namespace tf

@@ -1,0 +1,34 @@
+// The game's command line. It is a stable interface: tests and tools drive the game through it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;
+    float dt = 1.0f / 60.0f;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::string logFile;
+    std::string inputFile;
+    std::string autoplay;  // "", "win" or "lose"
+    int width = 540;
+    int height = 960;
+    std::string screenshotFile;
+    std::optional<long> screenshotFrame;
+    bool help = false;
+};
+
+// Parses argv; on a fault returns false and a one-line reason in `error`.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string UsageText();
+// Where progress lives when --data-dir is not given: $XDG_DATA_HOME/tilefall or ~/.local/share/tilefall.
+std::string DefaultDataDir();
+
+}  // namespace tf

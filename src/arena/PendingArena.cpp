@@ -1,0 +1,18 @@
+#include "arena/PendingArena.h"
+
+#include "platform/assets/FieldReader.h"
+#include "platform/time/Time.h"
+
+namespace tf {
+
+void Rotate::Reflect(FieldReader& f) {
+    f.Field("speed", speed);
+    f.Field("eulerAngles", eulerAngles);
+}
+
+void Rotate::Update() {
+    Transform& t = GetTransform();
+    t.localRotation = t.localRotation * FromEuler(eulerAngles * speed * Time::DeltaTime());
+}
+
+}  // namespace tf

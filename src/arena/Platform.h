@@ -1,0 +1,52 @@
+// One tile of the floor: its colour, label, picture and coin point; at the end of a task it either
+// stays (and grows) or dissolves and is switched off so that whoever stands on it falls.
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class Material;
+class MeshRenderer;
+class Text;
+class Image;
+class Sprite;
+
+class Platform : public Component {
+public:
+    Material* platformMaterial = nullptr;
+    Ref<MeshRenderer> meshRenderer;
+    bool correctPlatform = false;
+    bool prohibitedToVanish = false;
+    bool isItCorrectImage = false;
+    Ref<Text> letter;
+    Ref<Image> imageTask;
+    Ref<GameObject> positionForCoin;
+    bool isItCoinPositionEmpty = true;
+
+    const char* TypeName() const override { return "Platform"; }
+    void Reflect(FieldReader& f) override;
+
+    void SetNewMaterial(Material* newMaterial);
+    void SetNewLetter(const std::string* newLetter);  // null clears the label
+    void SetNewImage(Sprite* newSprite, bool isItCorrectImage);
+    void SetCoinOnPosition(GameObject* coinToSet);
+    bool IsItCorrectImage() const { return isItCorrectImage; }
+    bool IsItCorrectPlatform() const { return correctPlatform; }
+    void SetVanishProhibition(bool state) { prohibitedToVanish = state; }
+    void SmoothlyRemoveImage();
+    void RemoveCurrentPlatform(float delay);
+    void ScaleCurrentPlatform(float timeForScaling, float targetScale);
+    bool CompareTextContent(int32_t correctAnswer) const;
+};
+
+// The water under the floor: the player reaching it loses the level, a computer runner is out.
+class WaterTrigger : public Component {
+public:
+    const char* TypeName() const override { return "WaterTrigger"; }
+    void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace tf

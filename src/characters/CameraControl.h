@@ -1,0 +1,35 @@
+// Points the camera rig: follows and looks at the player's runner, lets go on a fall and narrows
+// the view onto the winner with an eased, real-time field-of-view change.
+#pragma once
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class Camera;
+class VirtualCamera;
+class CameraBrain;
+
+class CameraControl : public Component {
+public:
+    Ref<Camera> currentCamera;
+    Ref<VirtualCamera> virtualCamera;
+    Ref<CameraBrain> rigBrain;
+    Ref<GameObject> lookAtPoint;
+    float fieldOfViewDefault = 60;
+    Vector3 defaultCameraPos{0, 0, 0};
+    Vector3 defaultCameraRot{0, 0, 0};
+
+    const char* TypeName() const override { return "CameraControl"; }
+    void Reflect(FieldReader& f) override;
+    void Awake() override;  // CameraInit
+    void CameraInit();
+    void ResetCamera();
+    void SetFollowPoint(GameObject* lookAtPoint, GameObject* followPoint);
+    void CameraConcentrationOn(GameObject* pointToLookAt, float fieldOfViewNewValue);
+    float GetFieldOfView() const;
+    void SetFieldOfView(float value);
+};
+
+}  // namespace tf

@@ -1,0 +1,62 @@
+#include "core/GameComponents.h"
+
+#include "arena/FloorGenerator.h"
+#include "arena/PendingArena.h"
+#include "arena/Platform.h"
+#include "arena/PlatformColorChanger.h"
+#include "arena/PlayerStore.h"
+#include "characters/CameraControl.h"
+#include "characters/CharacterAnimation.h"
+#include "characters/PendingCharacters.h"
+#include "characters/PlayerControl.h"
+#include "core/ABManager.h"
+#include "core/GameManagerBase.h"
+#include "core/LevelManager.h"
+#include "core/LevelPrefab.h"
+#include "core/StorageManager.h"
+#include "platform/assets/EngineComponents.h"
+#include "platform/assets/Template.h"
+#include "presentation/LvlUI.h"
+#include "presentation/TutorialCursor.h"
+#include "presentation/VFXManager.h"
+#include "services/AnalyticsManager.h"
+
+namespace tf {
+
+void RegisterGameComponents() {
+    RegisterEngineComponents();
+    auto& r = ComponentRegistry::Global();
+    r.Register<GameManager>("GameManager");
+    r.Register<LevelPrefabManager>("LevelPrefabManager");
+    r.Register<StorageManager>("StorageManager");
+    r.Register<FirstStartManager>("FirstStartManager");
+    r.Register<ABManager>("ABManager");
+    r.Register<LevelPrefab>("LevelPrefab");
+    r.Register<LevelManager>("LevelManager");
+    r.Register<Timer>("Timer");
+    r.Register<FloorGenerator>("FloorGenerator");
+    r.Register<Platform>("Platform");
+    r.Register<WaterTrigger>("WaterTrigger");
+    r.Register<PlatformColorChanger>("PlatformColorChanger");
+    r.Register<PlayerStore>("PlayerStore");
+    r.Register<CoinSpawner>("CoinSpawner");
+    r.Register<ThemeManager>("ThemeManager");
+    r.Register<Rotate>("Rotate");
+    r.Register<PlatformLetterChanger>("PlatformLetterChanger");
+    r.Register<PlatformLetterCounter>("PlatformLetterCounter");
+    r.Register<PlatformImageChanger>("PlatformImageChanger");
+    r.Register<PlayerControl>("PlayerControl");
+    r.Register<PlayerAnimation>("PlayerAnimation");
+    r.Register<EnemyAnimation>("EnemyAnimation");
+    r.Register<CameraControl>("CameraControl");
+    r.Register<Enemy>("Enemy");
+    r.Register<EnemyGenerator>("EnemyGenerator");
+    r.Register<SettingsAI>("SettingsAI");
+    r.Register<EnemyAI>("EnemyAI");
+    r.Register<VFXManager>("VFXManager");
+    r.Register<LvlUI>("LvlUI");
+    r.Register<TutorialCursor>("TutorialCursor");
+    r.Register<AnalyticsManager>("AnalyticsManager");
+}
+
+}  // namespace tf

@@ -1,0 +1,59 @@
+// The player's lasting progress: level counter, money and piggy bank held in memory and written
+// through to the persistent store under guarded setters; skin progress read and written directly.
+#pragma once
+
+#include "core/Singleton.h"
+
+namespace tf {
+
+class StorageManager : public Singleton<StorageManager> {
+public:
+    static constexpr const char* HIGH_SCORE_LEVEL_KEY = "HighScoreLevelIndex";
+    static constexpr const char* SCORE_MONEY_KEY = "ScoreMoneyKey";
+    static constexpr const char* PIGGY_BANK_KEY = "PiggyBankKey";
+    static constexpr const char* SKIN_ID_KEY = "SkinIdKey";
+    static constexpr const char* CLAIMED_SKIN_ID_KEY = "ClaimedSkinIdKey";
+    static constexpr const char* SKIN_PERCENT_KEY = "SkinPercentKey";
+
+    const char* TypeName() const override { return "StorageManager"; }
+
+    int32_t CurrentLevelIndex() const { return _currentLevelIndex; }
+    void CurrentLevelIndex(int32_t value);  // stored only when above the stored value
+    int32_t CurrentMoneyIndex() const { return _currentMoneyIndex; }
+    void CurrentMoneyIndex(int32_t value);  // stored whenever it differs from the stored value
+    int32_t PiggyBankIndex() const { return _currentPiggyBankIndex; }
+    void PiggyBankIndex(int32_t value);     // stored only when above the stored value
+
+    int32_t HighScoreLevelIndex() const;
+    void HighScoreLevelIndex(int32_t value);
+    int32_t SavedScoreMoneyIndex() const;
+    void SavedScoreMoneyIndex(int32_t value);
+    int32_t SavedScorePiggyBankIndex() const;
+    void SavedScorePiggyBankIndex(int32_t value);
+    int32_t SkinIndex() const;
+    void SkinIndex(int32_t value);
+    int32_t ClaimedSkinIndex() const;
+    void ClaimedSkinIndex(int32_t value);
+    int32_t SkinPercent() const;
+    void SkinPercent(int32_t value);
+
+    void ClearPiggyBankPrefs();
+    void ClearLevelPrefs();
+    void ClearMoneyPrefs();
+    void ClearSkins();
+
+    int32_t _currentLevelIndex = 0;
+    int32_t _currentMoneyIndex = 0;
+    int32_t _currentPiggyBankIndex = 0;
+};
+
+// Holds the flag that gates the first level of every start of the game behind a touch.
+class FirstStartManager : public Component {
+public:
+    bool isItFirstStart = true;
+    const char* TypeName() const override { return "FirstStartManager"; }
+    bool IsItFirstStart() const { return isItFirstStart; }
+    void IsItFirstStart(bool value) { isItFirstStart = value; }
+};
+
+}  // namespace tf

@@ -1,0 +1,59 @@
+// A small animation state machine: named states, bool and trigger parameters, and transitions
+// taken when their condition holds. Clips are the renderer's business; game code only sets the
+// parameters and reads the state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+struct AnimatorParameter {
+    std::string name;
+    bool trigger = false;      // a trigger is consumed by the transition it fires
+    bool defaultValue = false;
+    void Reflect(FieldReader& f);
+};
+
+struct AnimatorTransition {
+    std::string from = "*";    // "*" = from any state (other than `to`)
+    std::string to;
+    std::string parameter;     // bool parameter or trigger
+    bool value = true;         // for bool parameters: the value that takes the transition
+    void Reflect(FieldReader& f);
+};
+
+class Animator : public Component {
+public:
+    std::vector<std::string> states;
+    std::string defaultState;
+    std::vector<AnimatorParameter> parameters;
+    std::vector<AnimatorTransition> transitions;
+
+    void Reflect(FieldReader& f) override;
+    void Awake() override;
+    void Update() override;
+
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    // Back to the default state with default parameter values.
+    void Rebind();
+    // Takes any transitions due now; `dt` advances the time in the current state.
+    void Evaluate(float dt);
+    const std::string& CurrentState() const { return current; }
+    float TimeInState() const { return timeInState; }
+    int RebindCount() const { return rebinds; }
+
+private:
+    int Find(const std::string& name) const;
+    std::vector<bool> values;
+    std::string current;
+    float timeInState = 0;
+    int rebinds = 0;
+};
+
+}  // namespace tf

@@ -1,0 +1,104 @@
+// Everything authored, loaded once and checked at load: materials, pictures, templates (level
+// definitions among them), text resources and configuration assets found by type.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/assets/LoadErrors.h"
+#include "platform/assets/Template.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sprite.h"
+
+namespace tf {
+
+class FieldReader;
+
+// Base of configuration assets (records with authored values, reached by type).
+class ScriptableObject : public Object {
+public:
+    virtual void Reflect(FieldReader& fields) {}
+    std::string file;
+};
+
+class Assets {
+public:
+    Assets();
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+    static Assets* Current();
+
+    // Loads materials.json, sprites/*.png, templates/**.json and levels/*.json from `contentDir`.
+    bool Load(const std::filesystem::path& contentDir, LoadErrors& errors);
+    // Builds every template once in a scratch scene so broken fields and paths show at load time.
+    void ValidateTemplates(LoadErrors& errors) const;
+
+    Material* FindMaterial(const std::string& name) const;
+    const Template* FindTemplate(const std::string& name) const;
+    Sprite* FindSprite(const std::string& name) const;
+    // "TextFiles/names" → <content>/TextFiles/names.txt
+    bool LoadText(const std::string& resourcePath, std::string& out) const;
+    const std::filesystem::path& ContentDir() const { return contentDir; }
+
+    Material* AddMaterial(const std::string& name, const Color& color);
+    Template* AddTemplate(const std::string& name, nlohmann::json root, const std::string& file = "<memory>");
+    Sprite* AddSprite(const std::string& name, int width, int height);
+
+    // Reads a configuration asset of type T from a JSON file; faults go to `errors`.
+    template <class T>
+    T* LoadConfig(const std::filesystem::path& file, LoadErrors& errors);
+    template <class T>
+    void AddConfig(std::unique_ptr<T> asset) {
+        configs[typeid(T)].push_back(std::move(asset));
+    }
+    template <class T>
+    std::vector<T*> ConfigsOfType() const {
+        std::vector<T*> out;
+        auto it = configs.find(typeid(T));
+        if (it != configs.end())
+            for (const auto& a : it->second) out.push_back(static_cast<T*>(a.get()));
+        return out;
+    }
+
+private:
+    bool ParseJsonFile(const std::filesystem::path& file, nlohmann::json& out, LoadErrors& errors) const;
+    friend class AssetsLoader;
+
+    std::filesystem::path contentDir;
+    std::map<std::string, std::unique_ptr<Material>> materials;
+    std::map<std::string, std::unique_ptr<Template>> templates;
+    std::map<std::string, std::unique_ptr<Sprite>> sprites;
+    std::map<std::type_index, std::vector<std::unique_ptr<ScriptableObject>>> configs;
+    Assets* previous = nullptr;
+
+public:
+    // Parses `file` as JSON; reports a syntax error with its line.
+    bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, LoadErrors& errors) const {
+        return ParseJsonFile(file, out, errors);
+    }
+};
+
+}  // namespace tf
+
+#include "platform/assets/FieldReader.h"
+
+namespace tf {
+template <class T>
+T* Assets::LoadConfig(const std::filesystem::path& file, LoadErrors& errors) {
+    nlohmann::json j;
+    if (!ParseJsonFile(file, j, errors)) return nullptr;
+    auto asset = std::make_unique<T>();
+    asset->file = file.string();
+    FieldReader reader(j, file.string(), "", errors, this, nullptr);
+    asset->Reflect(reader);
+    reader.Finish();
+    T* raw = asset.get();
+    AddConfig<T>(std::move(asset));
+    return raw;
+}
+}  // namespace tf

@@ -1,0 +1,289 @@
+#include "platform/assets/FieldReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/assets/Assets.h"
+
+namespace tf {
+
+using nlohmann::json;
+
+namespace {
+std::string Describe(const json& j) {
+    std::string s = j.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+bool ParseHexColor(const std::string& s, Color& out) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    auto hex = [&](size_t i, float& c) {
+        int v = 0;
+        for (size_t k = i; k < i + 2; ++k) {
+            char ch = s[k];
+            int d = (ch >= '0' && ch <= '9') ? ch - '0'
+                    : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                    : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                               : -1;
+            if (d < 0) return false;
+            v = v * 16 + d;
+        }
+        c = v / 255.0f;
+        return true;
+    };
+    Color c;
+    if (!hex(1, c.r) || !hex(3, c.g) || !hex(5, c.b)) return false;
+    c.a = 1;
+    if (s.size() == 9 && !hex(7, c.a)) return false;
+    out = c;
+    return true;
+}
+}  // namespace
+
+FieldReader::FieldReader(const json& object, std::string f, std::string p, LoadErrors& e, const Assets* a,
+                         InstanceContext* inst)
+    : node(object), file(std::move(f)), path(std::move(p)), errors(e), assets(a), instance(inst) {}
+
+void FieldReader::Error(const std::string& field, const std::string& reason) {
+    errors.Add(file, Join(field), reason);
+}
+
+void FieldReader::Finish() {
+    if (!node.is_object()) return;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type" || key == "//" || key.rfind("_comment", 0) == 0) continue;
+        if (std::find(visited.begin(), visited.end(), key) == visited.end()) Error(key, "unknown field");
+    }
+}
+
+void FieldReader::Field(const char* name, bool& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_boolean()) return Error(name, "expected true or false, got " + Describe(j));
+    v = j.get<bool>();
+}
+
+void FieldReader::Field(const char* name, int32_t& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_number_integer() || j.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+        j.get<int64_t>() > std::numeric_limits<int32_t>::max())
+        return Error(name, "expected a whole number, got " + Describe(j));
+    v = static_cast<int32_t>(j.get<int64_t>());
+}
+
+void FieldReader::Field(const char* name, uint8_t& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_number_integer() || j.get<int64_t>() < 0 || j.get<int64_t>() > 255)
+        return Error(name, "expected a whole number from 0 to 255, got " + Describe(j));
+    v = static_cast<uint8_t>(j.get<int64_t>());
+}
+
+void FieldReader::Field(const char* name, float& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_number() || !std::isfinite(j.get<double>())) return Error(name, "expected a number, got " + Describe(j));
+    v = j.get<float>();
+}
+
+void FieldReader::Field(const char* name, std::string& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_string()) return Error(name, "expected a text, got " + Describe(j));
+    v = j.get<std::string>();
+}
+
+void FieldReader::Field(const char* name, Vector2& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        return Error(name, "expected [x, y], got " + Describe(j));
+    v = {j[0].get<float>(), j[1].get<float>()};
+}
+
+void FieldReader::Field(const char* name, Vector3& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        return Error(name, "expected [x, y, z], got " + Describe(j));
+    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+void FieldReader::Field(const char* name, Color& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (j.is_string()) {
+        if (!ParseHexColor(j.get<std::string>(), v))
+            Error(name, "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\", got " + Describe(j));
+        return;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        bool ok = true;
+        for (const auto& c : j) ok = ok && c.is_number() && c.get<float>() >= 0 && c.get<float>() <= 1;
+        if (ok) {
+            v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+            return;
+        }
+    }
+    Error(name, "expected a colour like \"#RRGGBB\" or [r, g, b, a] with channels from 0 to 1, got " + Describe(j));
+}
+
+template <class T, class Check>
+static void ReadNumberList(FieldReader& r, const json& j, const char* name, std::vector<T>& v, Check check,
+                           const char* expect) {
+    if (!j.is_array()) return r.Error(name, std::string("expected a list of ") + expect);
+    std::vector<T> out;
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!check(j[i])) {
+            r.Error(std::string(name) + "[" + std::to_string(i) + "]", std::string("expected ") + expect);
+            return;
+        }
+        out.push_back(j[i].get<T>());
+    }
+    v = std::move(out);
+}
+
+void FieldReader::Field(const char* name, std::vector<int32_t>& v) {
+    if (!Has(name)) return;
+    ReadNumberList(*this, node[name], name, v, [](const auto& e) { return e.is_number_integer(); }, "whole numbers");
+}
+
+void FieldReader::Field(const char* name, std::vector<uint8_t>& v) {
+    if (!Has(name)) return;
+    ReadNumberList(
+        *this, node[name], name, v,
+        [](const auto& e) { return e.is_number_integer() && e.template get<int64_t>() >= 0 && e.template get<int64_t>() <= 255; },
+        "whole numbers from 0 to 255");
+}
+
+void FieldReader::Field(const char* name, std::vector<float>& v) {
+    if (!Has(name)) return;
+    ReadNumberList(*this, node[name], name, v, [](const auto& e) { return e.is_number(); }, "numbers");
+}
+
+void FieldReader::Field(const char* name, std::vector<std::string>& v) {
+    if (!Has(name)) return;
+    ReadNumberList(*this, node[name], name, v, [](const auto& e) { return e.is_string(); }, "texts");
+}
+
+void FieldReader::EaseCode(const char* name, int32_t& v) {
+    if (!Has(name)) return;
+    int32_t raw = v;
+    Field(name, raw);
+    if (raw < 0 || raw > 35) return Error(name, "expected an ease code from 0 to 35, got " + std::to_string(raw));
+    v = raw;
+}
+
+template <class T, class F>
+void FieldReader::AssetList(const char* name, std::vector<T*>& v, F find, const char* kind) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (!j.is_array()) return Error(name, std::string("expected a list of ") + kind + " names");
+    std::vector<T*> out;
+    for (size_t i = 0; i < j.size(); ++i) {
+        std::string field = std::string(name) + "[" + std::to_string(i) + "]";
+        if (!j[i].is_string()) {
+            Error(field, std::string("expected a ") + kind + " name");
+            continue;
+        }
+        T* found = assets ? find(j[i].get<std::string>()) : nullptr;
+        if (!found) Error(field, std::string("no ") + kind + " named \"" + j[i].get<std::string>() + "\"");
+        out.push_back(found);
+    }
+    v = std::move(out);
+}
+
+void FieldReader::Field(const char* name, Material*& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_string()) return Error(name, "expected a material name");
+    v = assets ? assets->FindMaterial(j.get<std::string>()) : nullptr;
+    if (!v) Error(name, "no material named \"" + j.get<std::string>() + "\"");
+}
+
+void FieldReader::Field(const char* name, std::vector<Material*>& v) {
+    AssetList(name, v, [this](const std::string& n) { return assets->FindMaterial(n); }, "material");
+}
+
+void FieldReader::Field(const char* name, const Template*& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_string()) return Error(name, "expected a template name");
+    v = assets ? assets->FindTemplate(j.get<std::string>()) : nullptr;
+    if (!v) Error(name, "no template named \"" + j.get<std::string>() + "\"");
+}
+
+void FieldReader::Field(const char* name, std::vector<const Template*>& v) {
+    std::vector<Template*> tmp;
+    AssetList(name, tmp, [this](const std::string& n) { return const_cast<Template*>(assets->FindTemplate(n)); },
+              "template");
+    if (node.is_object() && node.contains(name)) v.assign(tmp.begin(), tmp.end());
+}
+
+void FieldReader::Field(const char* name, Sprite*& v) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_string()) return Error(name, "expected a picture name");
+    v = assets ? assets->FindSprite(j.get<std::string>()) : nullptr;
+    if (!v) Error(name, "no picture named \"" + j.get<std::string>() + "\"");
+}
+
+void FieldReader::Field(const char* name, std::vector<Sprite*>& v) {
+    AssetList(name, v, [this](const std::string& n) { return assets->FindSprite(n); }, "picture");
+}
+
+void FieldReader::Field(const char* name, Ref<GameObject>& v) {
+    ResolveObject(name, [&v](GameObject* o) -> std::string {
+        v = Ref<GameObject>(o);
+        return {};
+    });
+}
+
+void FieldReader::ResolveObject(const char* name, Linker apply) {
+    if (!Has(name)) return;
+    const auto& j = node[name];
+    if (j.is_null()) return;
+    if (!j.is_string()) return Error(name, "expected an object path like \"@Child\"");
+    ResolvePath(name, j.get<std::string>(), std::move(apply));
+}
+
+void FieldReader::ResolvePath(const std::string& field, const std::string& refPath, Linker apply) {
+    if (refPath.empty() || refPath[0] != '@') {
+        Error(field, "expected an object path starting with '@', got \"" + refPath + "\"");
+        return;
+    }
+    if (!instance) return;  // reading a record outside any template: nothing to link
+    std::string rest = refPath.substr(1);
+    if (!rest.empty() && rest[0] == '/') rest = rest.substr(1);
+    // Runs after the whole instance exists; captures copies because this reader is gone by then.
+    InstanceContext* ctx = instance;
+    LoadErrors* errs = &errors;
+    instance->pendingRefs.push_back([ctx, rest, errs, f = file, full = Join(field), apply]() {
+        GameObject* o = rest.empty() ? ctx->root : ctx->root->FindChild(rest);
+        if (!o) {
+            errs->Add(f, full, "no object at \"@" + rest + "\" in this template");
+            return;
+        }
+        std::string reason = apply(o);
+        if (!reason.empty()) errs->Add(f, full, reason);
+    });
+}
+
+}  // namespace tf

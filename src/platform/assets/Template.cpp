@@ -1,0 +1,148 @@
+#include "platform/assets/Template.h"
+
+#include "platform/assets/Assets.h"
+#include "platform/assets/FieldReader.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+
+namespace tf {
+
+using nlohmann::json;
+
+ComponentRegistry& ComponentRegistry::Global() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) const {
+    auto it = factories.find(typeName);
+    return it == factories.end() ? nullptr : it->second();
+}
+
+namespace {
+
+bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string& file, const std::string& path,
+              LoadErrors& errors) {
+    if (!node.contains(key)) return false;
+    const auto& j = node[key];
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+        errors.Add(file, path + key, "expected [x, y, z]");
+        return false;
+    }
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return true;
+}
+
+const std::vector<std::string> kNodeKeys = {"name", "tag", "active", "position", "rotation", "scale",
+                                            "components", "children", "template", "//"};
+
+GameObject* Build(Scene& scene, const Assets& assets, const json& node, const std::string& file,
+                  const std::string& path, GameObject* parent, InstanceContext& ctx, LoadErrors& errors, int depth) {
+    if (depth > 32) {
+        errors.Add(file, path, "templates nest more than 32 levels deep (a template that contains itself?)");
+        return nullptr;
+    }
+    if (!node.is_object()) {
+        errors.Add(file, path, "expected an object");
+        return nullptr;
+    }
+    GameObject* o = nullptr;
+    if (node.contains("template")) {
+        // A nested template: its own root becomes this node; the node may rename and re-place it.
+        const auto& t = node["template"];
+        const Template* nested = t.is_string() ? assets.FindTemplate(t.get<std::string>()) : nullptr;
+        if (!nested) {
+            errors.Add(file, path + "template", "no template named " + t.dump());
+            return nullptr;
+        }
+        InstanceContext inner;
+        o = Build(scene, assets, nested->root, nested->file, "", parent, inner, errors, depth + 1);
+        if (!o) return nullptr;
+        // Paths inside the nested template are relative to its own root, which is complete now.
+        inner.root = o;
+        for (auto& link : inner.pendingRefs) link();
+    } else {
+        std::string name = node.value("name", std::string("GameObject"));
+        o = scene.CreateGameObject(name, parent);
+    }
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end())
+            errors.Add(file, path + it.key(), "unknown field");
+    if (node.contains("name") && node["name"].is_string()) o->name = node["name"].get<std::string>();
+    if (node.contains("tag")) {
+        if (node["tag"].is_string())
+            o->tag = node["tag"].get<std::string>();
+        else
+            errors.Add(file, path + "tag", "expected a text");
+    }
+    Vector3 v;
+    if (ReadVec3(node, "position", v, file, path, errors)) o->transform.localPosition = v;
+    if (ReadVec3(node, "rotation", v, file, path, errors)) o->transform.localRotation = FromEuler(v);
+    if (ReadVec3(node, "scale", v, file, path, errors)) o->transform.localScale = v;
+    if (node.contains("active")) {
+        if (node["active"].is_boolean())
+            o->SetActiveFlag(node["active"].get<bool>());
+        else
+            errors.Add(file, path + "active", "expected true or false");
+    }
+    if (node.contains("components")) {
+        const auto& comps = node["components"];
+        if (!comps.is_array()) errors.Add(file, path + "components", "expected a list");
+        for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
+            std::string cpath = path + "components[" + std::to_string(i) + "]";
+            const auto& c = comps[i];
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                errors.Add(file, cpath, "expected an object with a \"type\"");
+                continue;
+            }
+            std::string type = c["type"].get<std::string>();
+            auto comp = ComponentRegistry::Global().Create(type);
+            if (!comp) {
+                errors.Add(file, cpath, "unknown component type \"" + type + "\"");
+                continue;
+            }
+            Component* raw = o->AttachComponentSilently(std::move(comp));
+            FieldReader reader(c, file, cpath + "(" + type + ")", errors, &assets, &ctx);
+            raw->Reflect(reader);
+            reader.Finish();
+        }
+    }
+    if (node.contains("children")) {
+        const auto& kids = node["children"];
+        if (!kids.is_array()) errors.Add(file, path + "children", "expected a list");
+        for (size_t i = 0; kids.is_array() && i < kids.size(); ++i)
+            Build(scene, assets, kids[i], file, path + "children[" + std::to_string(i) + "].", o, ctx, errors,
+                  depth + 1);
+    }
+    return o;
+}
+
+}  // namespace
+
+GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& options, LoadErrors* errors) {
+    const Assets* assets = Assets::Current();
+    LoadErrors local;
+    LoadErrors& errs = errors ? *errors : local;
+    if (!assets) {
+        errs.Add(tpl.file, "", "no assets loaded");
+        return nullptr;
+    }
+    InstanceContext ctx;
+    GameObject* root = Build(scene, *assets, tpl.root, tpl.file, "", nullptr, ctx, errs, 0);
+    if (!root) {
+        for (const auto& m : local.messages) Log::Error(m);
+        return nullptr;
+    }
+    ctx.root = root;
+    for (auto& link : ctx.pendingRefs) link();
+    if (options.parent) root->SetParent(options.parent, false);
+    if (options.worldPose) {
+        root->transform.SetPosition(options.position);
+        root->transform.SetRotation(options.rotation);
+    }
+    for (const auto& m : local.messages) Log::Error(m);
+    if (options.activate) scene.Activate(root);
+    return root;
+}
+
+}  // namespace tf

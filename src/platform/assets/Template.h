@@ -1,0 +1,54 @@
+// Templates: a scene-object hierarchy written as JSON (name, tag, pose, components with their
+// authored fields, children, nested templates), and the registry of component types they name.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/LoadErrors.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+
+namespace tf {
+
+class Assets;
+class Scene;
+
+class Template : public Object {
+public:
+    std::string file;
+    nlohmann::json root;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Global();
+    template <class T>
+    void Register(const std::string& typeName) {
+        factories[typeName] = [] { return std::make_unique<T>(); };
+    }
+    std::unique_ptr<Component> Create(const std::string& typeName) const;
+    bool Has(const std::string& typeName) const { return factories.count(typeName) != 0; }
+
+private:
+    std::map<std::string, std::function<std::unique_ptr<Component>()>> factories;
+};
+
+struct SpawnOptions {
+    GameObject* parent = nullptr;
+    bool worldPose = false;  // place at `position` / `rotation` in world space instead of the authored pose
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    bool activate = true;    // run Awake / OnEnable now (false only for validation)
+};
+
+// Builds a live copy of `tpl`. Faults are added to `errors` when given, else logged.
+GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& options = {},
+                        LoadErrors* errors = nullptr);
+
+}  // namespace tf

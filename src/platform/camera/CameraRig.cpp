@@ -1,0 +1,53 @@
+#include "platform/camera/CameraRig.h"
+
+#include <cmath>
+
+#include "platform/assets/FieldReader.h"
+#include "platform/render/Renderers.h"
+#include "platform/time/Time.h"
+
+namespace tf {
+
+void VirtualCamera::Reflect(FieldReader& f) {
+    f.Field("follow", follow);
+    f.Field("lookAt", lookAt);
+    f.Field("fieldOfView", fieldOfView);
+    f.Field("followOffset", followOffset);
+    f.Field("followDamping", followDamping);
+    f.Field("lookDamping", lookDamping);
+}
+
+void CameraBrain::Reflect(FieldReader& f) { f.Field("virtualCamera", virtualCamera); }
+
+void CameraBrain::OnEnable() { GetScene().System<CameraRigSystem>(); }
+
+void CameraBrain::Apply(float dt) {
+    VirtualCamera* vc = virtualCamera.Get();
+    if (!vc) vc = GetScene().FindObjectOfType<VirtualCamera>();
+    if (!vc || !vc->IsActiveAndEnabled()) return;
+    Transform& t = GetTransform();
+    if (GameObject* f = vc->follow.Get()) {
+        Vector3 target = f->transform.GetPosition() + vc->followOffset;
+        float k = vc->followDamping <= 0 ? 1.0f : 1.0f - std::exp(-vc->followDamping * dt);
+        Vector3 p = t.GetPosition();
+        t.SetPosition(p + (target - p) * k);
+    }
+    if (GameObject* l = vc->lookAt.Get()) {
+        Vector3 dir = l->transform.GetPosition() - t.GetPosition();
+        if (SqrLength(dir) > 1e-8f) {
+            float k = vc->lookDamping <= 0 ? 1.0f : 1.0f - std::exp(-vc->lookDamping * dt);
+            t.SetRotation(Blend(t.GetRotation(), LookRotation(dir), k));
+        }
+    }
+    // The virtual camera's object mirrors the real one, so anything reading it sees the shot.
+    vc->GetTransform().SetPosition(t.GetPosition());
+    vc->GetTransform().SetRotation(t.GetRotation());
+    if (Camera* cam = GetComponent<Camera>()) cam->fieldOfView = vc->fieldOfView;
+}
+
+void CameraRigSystem::AfterLateUpdate() {
+    float dt = scene.time.unscaledDeltaTime;
+    for (CameraBrain* b : scene.FindObjectsOfType<CameraBrain>()) b->Apply(dt);
+}
+
+}  // namespace tf

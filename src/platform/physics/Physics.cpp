@@ -1,0 +1,283 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+
+#include "platform/assets/FieldReader.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+
+namespace tf {
+
+namespace {
+PhysicsSystem& SystemOf(const Component& c) { return c.GetScene().System<PhysicsSystem>(); }
+
+bool SameRotation(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) > 0.999999f; }
+}  // namespace
+
+// ---- Collider ----
+
+void Collider::Reflect(FieldReader& f) {
+    f.Field("isTrigger", isTrigger);
+    f.Field("center", center);
+    f.Field("friction", friction);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return GetComponent<Rigidbody>(); }
+
+void Collider::CreateBody() {
+    PhysicsSystem& sys = SystemOf(*this);
+    BodyDesc desc;
+    Describe(desc.shape);
+    desc.shape.center = center;
+    desc.trigger = isTrigger;
+    desc.friction = friction;
+    desc.user = this;
+    Transform& t = GetTransform();
+    desc.scale = t.GetLossyScale();
+    if (Rigidbody* rb = attachedRigidbody()) {
+        desc.dynamic = true;
+        desc.kinematic = rb->isKinematic;
+        desc.mass = rb->mass;
+        desc.freezeRotation = rb->freezeRotation;
+        desc.linearDamping = rb->drag;
+    }
+    lastPosition = t.GetPosition();
+    lastRotation = t.GetRotation();
+    lastScale = desc.scale;
+    body = sys.World().Create(desc, lastPosition, lastRotation);
+    sys.Register(this);
+}
+
+void Collider::DestroyBody() {
+    if (!body) return;
+    PhysicsSystem& sys = SystemOf(*this);
+    sys.World().Destroy(body);
+    sys.Unregister(this);
+    body = 0;
+}
+
+void Collider::OnEnable() {
+    if (!body) {
+        CreateBody();
+        return;
+    }
+    PhysicsSystem& sys = SystemOf(*this);
+    Transform& t = GetTransform();
+    lastPosition = t.GetPosition();
+    lastRotation = t.GetRotation();
+    sys.World().SetPose(body, lastPosition, lastRotation);
+    sys.World().SetEnabled(body, true);
+}
+
+void Collider::OnDisable() {
+    if (body) SystemOf(*this).World().SetEnabled(body, false);
+}
+
+void Collider::OnDestroy() { DestroyBody(); }
+
+void BoxCollider::Reflect(FieldReader& f) {
+    Collider::Reflect(f);
+    f.Field("size", size);
+}
+void BoxCollider::Describe(ShapeDesc& s) const {
+    s.kind = ShapeDesc::Box;
+    s.halfExtents = size * 0.5f;
+}
+
+void PrismCollider::Reflect(FieldReader& f) {
+    Collider::Reflect(f);
+    f.Field("sides", sides);
+    f.Field("radius", radius);
+    f.Field("height", height);
+    if (sides < 3) f.Error("sides", "a prism needs at least 3 sides");
+}
+void PrismCollider::Describe(ShapeDesc& s) const {
+    s.kind = ShapeDesc::Prism;
+    s.sides = std::max(3, static_cast<int>(sides));
+    s.radius = radius;
+    s.height = height;
+}
+
+void CapsuleCollider::Reflect(FieldReader& f) {
+    Collider::Reflect(f);
+    f.Field("radius", radius);
+    f.Field("height", height);
+}
+void CapsuleCollider::Describe(ShapeDesc& s) const {
+    s.kind = ShapeDesc::Capsule;
+    s.radius = radius;
+    s.height = height;
+}
+
+void SphereCollider::Reflect(FieldReader& f) {
+    Collider::Reflect(f);
+    f.Field("radius", radius);
+}
+void SphereCollider::Describe(ShapeDesc& s) const {
+    s.kind = ShapeDesc::Sphere;
+    s.radius = radius;
+}
+
+// ---- Rigidbody ----
+
+void Rigidbody::Reflect(FieldReader& f) {
+    f.Field("mass", mass);
+    f.Field("isKinematic", isKinematic);
+    f.Field("freezeRotation", freezeRotation);
+    f.Field("drag", drag);
+}
+
+Collider* Rigidbody::GetCollider() const { return GetComponent<Collider>(); }
+
+uint32_t Rigidbody::Body() const {
+    Collider* c = GetCollider();
+    return c ? c->body : 0;
+}
+
+Vector3 Rigidbody::GetVelocity() const {
+    uint32_t b = Body();
+    return b ? SystemOf(*this).World().GetVelocity(b) : pendingVelocity;
+}
+
+void Rigidbody::SetVelocity(const Vector3& v) {
+    uint32_t b = Body();
+    if (b)
+        SystemOf(*this).World().SetVelocity(b, v);
+    else
+        pendingVelocity = v;
+}
+
+Vector3 Rigidbody::GetAngularVelocity() const {
+    uint32_t b = Body();
+    return b ? SystemOf(*this).World().GetAngularVelocity(b) : Vector3(0, 0, 0);
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& v) {
+    if (uint32_t b = Body()) SystemOf(*this).World().SetAngularVelocity(b, v);
+}
+
+void Rigidbody::AddVelocityChange(const Vector3& dv) {
+    if (uint32_t b = Body()) SystemOf(*this).World().AddVelocityChange(b, dv);
+}
+
+void Rigidbody::SetKinematic(bool on) {
+    isKinematic = on;
+    if (uint32_t b = Body()) SystemOf(*this).World().SetKinematic(b, on);
+}
+
+Vector3 Rigidbody::GetPosition() const {
+    uint32_t b = Body();
+    if (!b) return GetTransform().GetPosition();
+    Vector3 p;
+    Quaternion q;
+    SystemOf(*this).World().GetPose(b, p, q);
+    return p;
+}
+
+Quaternion Rigidbody::GetRotation() const {
+    uint32_t b = Body();
+    if (!b) return GetTransform().GetRotation();
+    Vector3 p;
+    Quaternion q;
+    SystemOf(*this).World().GetPose(b, p, q);
+    return q;
+}
+
+// ---- PhysicsSystem ----
+
+PhysicsSystem::PhysicsSystem(Scene& s) : scene(s), world(std::make_unique<PhysicsWorld>()) {}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::Register(Collider* c) { colliders.push_back(c); }
+
+void PhysicsSystem::Unregister(Collider* c) { colliders.erase(std::remove(colliders.begin(), colliders.end(), c), colliders.end()); }
+
+void PhysicsSystem::PushPoses() {
+    // Game code moves objects by their transforms; bodies follow before the step.
+    for (Collider* c : colliders) {
+        if (!c->IsActiveAndEnabled()) continue;
+        Transform& t = c->GetTransform();
+        Vector3 p = t.GetPosition();
+        Quaternion q = t.GetRotation();
+        if (!ApproximatelyEqual(p, c->lastPosition) || !SameRotation(q, c->lastRotation)) {
+            world->SetPose(c->body, p, q);
+            c->lastPosition = p;
+            c->lastRotation = q;
+        }
+        Vector3 s = t.GetLossyScale();
+        if (!ApproximatelyEqual(s, c->lastScale)) {
+            world->SetScale(c->body, s);
+            c->lastScale = s;
+        }
+    }
+}
+
+void PhysicsSystem::PullPoses() {
+    for (Collider* c : colliders) {
+        if (!c->IsActiveAndEnabled()) continue;
+        Rigidbody* rb = c->attachedRigidbody();
+        if (!rb || rb->isKinematic) continue;
+        Vector3 p;
+        Quaternion q;
+        world->GetPose(c->body, p, q);
+        Transform& t = c->GetTransform();
+        t.SetPosition(p);
+        t.SetRotation(q);
+        c->lastPosition = t.GetPosition();
+        c->lastRotation = t.GetRotation();
+    }
+}
+
+void PhysicsSystem::DispatchContacts() {
+    const auto& events = world->NewContacts();
+    if (events.empty()) return;
+    // Callbacks may switch objects off or create new ones; walk a copy.
+    std::vector<PhysicsWorld::ContactEvent> copy(events.begin(), events.end());
+    auto alive = [](Collider* c) { return c && c->IsAlive() && c->GetGameObject()->activeInHierarchy(); };
+    for (const auto& e : copy) {
+        auto* a = static_cast<Collider*>(world->UserData(e.a));
+        auto* b = static_cast<Collider*>(world->UserData(e.b));
+        if (!alive(a) || !alive(b)) continue;
+        auto deliver = [&](Collider* self, Collider* other) {
+            GameObject* o = self->GetGameObject();
+            for (size_t i = 0; i < o->Components().size(); ++i) {
+                Component* comp = o->Components()[i].get();
+                if (!comp->IsActiveAndEnabled()) continue;
+                if (e.trigger)
+                    comp->OnTriggerEnter(*other);
+                else
+                    comp->OnCollisionEnter(Collision{other, other->GetGameObject()});
+                if (!alive(self) || !alive(other)) return;
+            }
+        };
+        deliver(a, b);
+        if (alive(a) && alive(b)) deliver(b, a);
+    }
+}
+
+void PhysicsSystem::FixedStep(float dt) {
+    PushPoses();
+    world->Step(dt);
+    PullPoses();
+    DispatchContacts();
+}
+
+bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) const {
+    PhysicsWorld::RayHit h;
+    if (!world->RayCast(origin, direction, maxDistance, h, false)) return false;
+    auto* c = static_cast<Collider*>(world->UserData(h.body));
+    if (!c) return false;
+    hit.collider = c;
+    hit.gameObject = c->GetGameObject();
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    return true;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) {
+    Scene* s = Scene::Current();
+    return s && s->System<PhysicsSystem>().Raycast(origin, direction, hit, maxDistance);
+}
+
+}  // namespace tf

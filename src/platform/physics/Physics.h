@@ -1,0 +1,155 @@
+// Rigid bodies, colliders and trigger volumes as scene components, ray casts, and the fixed step
+// that keeps the physics world and the scene's transforms in step. Bullet stays behind this header.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
+
+namespace tf {
+
+class PhysicsWorld;
+class Rigidbody;
+struct ShapeDesc;
+
+// Base of the collider shapes. A collider without a Rigidbody on its object is static.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vector3 center{0, 0, 0};
+    float friction = 0.5f;
+
+    void Reflect(FieldReader& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    Rigidbody* attachedRigidbody() const;
+    uint32_t BodyId() const { return body; }
+
+protected:
+    friend class PhysicsSystem;
+    friend class Rigidbody;
+    // Fills the shape part of the body description.
+    virtual void Describe(ShapeDesc& shape) const = 0;
+    void CreateBody();
+    void DestroyBody();
+
+    uint32_t body = 0;
+    Vector3 lastPosition{0, 0, 0};
+    Quaternion lastRotation{1, 0, 0, 0};
+    Vector3 lastScale{1, 1, 1};
+};
+
+class BoxCollider : public Collider {
+public:
+    Vector3 size{1, 1, 1};
+    void Reflect(FieldReader& f) override;
+
+protected:
+    void Describe(ShapeDesc& shape) const override;
+};
+
+// A regular n-sided prism standing on the XZ plane: the hexagonal and triangular tiles.
+class PrismCollider : public Collider {
+public:
+    int32_t sides = 6;
+    float radius = 0.5f;  // circumradius
+    float height = 0.2f;
+    void Reflect(FieldReader& f) override;
+
+protected:
+    void Describe(ShapeDesc& shape) const override;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;  // total, along Y
+    void Reflect(FieldReader& f) override;
+
+protected:
+    void Describe(ShapeDesc& shape) const override;
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    void Reflect(FieldReader& f) override;
+
+protected:
+    void Describe(ShapeDesc& shape) const override;
+};
+
+// A body moved by the simulation; its collider is the one on the same object.
+class Rigidbody : public Component {
+public:
+    float mass = 1;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    float drag = 0;
+
+    void Reflect(FieldReader& f) override;
+
+    Vector3 GetVelocity() const;
+    void SetVelocity(const Vector3& v);
+    Vector3 GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3& v);
+    // Changes velocity directly, whatever the mass.
+    void AddVelocityChange(const Vector3& dv);
+    bool IsKinematic() const { return isKinematic; }
+    void SetKinematic(bool on);
+    // Where the simulation has the body (the transform follows it after each step).
+    Vector3 GetPosition() const;
+    Quaternion GetRotation() const;
+    Collider* GetCollider() const;
+
+private:
+    uint32_t Body() const;
+    // Values set while the body is out of the world wait here.
+    Vector3 pendingVelocity{0, 0, 0};
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    GameObject* gameObject = nullptr;
+    Vector3 point{0, 0, 0};
+    Vector3 normal{0, 1, 0};
+    float distance = 0;
+};
+
+class PhysicsSystem : public SceneSystem {
+public:
+    explicit PhysicsSystem(Scene& scene);
+    ~PhysicsSystem() override;
+
+    void FixedStep(float dt) override;
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance = std::numeric_limits<float>::infinity()) const;
+    PhysicsWorld& World() { return *world; }
+    size_t ColliderCount() const { return colliders.size(); }
+
+private:
+    friend class Collider;
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void PushPoses();
+    void PullPoses();
+    void DispatchContacts();
+
+    Scene& scene;
+    std::unique_ptr<PhysicsWorld> world;
+    std::vector<Collider*> colliders;  // live bodies, in creation order
+};
+
+class Physics {
+public:
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance = std::numeric_limits<float>::infinity());
+};
+
+}  // namespace tf

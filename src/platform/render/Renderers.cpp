@@ -1,0 +1,118 @@
+#include "platform/render/Renderers.h"
+
+#include <algorithm>
+
+#include "platform/assets/FieldReader.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+
+namespace tf {
+
+void MeshRenderer::Reflect(FieldReader& f) {
+    f.Field("mesh", mesh);
+    f.Field("size", size);
+    f.Field("sides", sides);
+    f.Field("material", sharedMaterial);
+    f.Field("visible", visible);
+}
+
+Material* MeshRenderer::GetMaterial() {
+    if (!instance && sharedMaterial) instance = sharedMaterial->Clone();
+    return instance.get();
+}
+
+void MeshRenderer::SetSharedMaterial(Material* m) {
+    sharedMaterial = m;
+    instance.reset();
+}
+
+Bounds MeshRenderer::LocalBounds() const {
+    Vector3 h = size * 0.5f;
+    return {-h, h};
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    Bounds local = LocalBounds();
+    Matrix4 m = GetTransform().LocalToWorld();
+    Bounds out{Vector3(1e30f), Vector3(-1e30f)};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
+                  (i & 4) ? local.max.z : local.min.z);
+        Vector3 w(m * Vector4(c, 1));
+        out.min = glm::min(out.min, w);
+        out.max = glm::max(out.max, w);
+    }
+    return out;
+}
+
+void ParticleSystem::Reflect(FieldReader& f) {
+    f.Field("duration", duration);
+    f.Field("looping", looping);
+    f.Field("playOnAwake", playOnAwake);
+    f.Field("simulationSpeed", simulationSpeed);
+    f.Field("startColor", startColor);
+}
+
+void ParticleSystem::Awake() {
+    if (playOnAwake) Play(false);
+}
+
+template <class F>
+void ParticleSystem::ForTree(bool withChildren, F&& f) {
+    if (!withChildren) {
+        f(*this);
+        return;
+    }
+    std::vector<ParticleSystem*> all;
+    GetGameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
+    for (ParticleSystem* p : all) f(*p);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForTree(withChildren, [](ParticleSystem& p) {
+        if (!p.playing) p.elapsed = 0;
+        p.playing = true;
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, bool clear) {
+    ForTree(withChildren, [clear](ParticleSystem& p) {
+        if (p.playing) p.aliveTime = clear ? 0 : p.duration;
+        p.playing = false;
+        if (clear) p.aliveTime = 0;
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForTree(withChildren, [](ParticleSystem& p) { p.aliveTime = 0; });
+}
+
+void ParticleSystem::Update() {
+    float dt = Time::DeltaTime() * simulationSpeed;
+    if (playing) {
+        elapsed += dt;
+        if (!looping && elapsed >= duration) {
+            playing = false;
+            aliveTime = 0;
+        }
+    } else if (aliveTime > 0) {
+        aliveTime = std::max(0.0f, aliveTime - dt);
+    }
+}
+
+void Camera::Reflect(FieldReader& f) {
+    f.Field("fieldOfView", fieldOfView);
+    f.Field("nearClip", nearClip);
+    f.Field("farClip", farClip);
+    f.Field("background", background);
+}
+
+Camera* Camera::Main() {
+    Scene* s = Scene::Current();
+    if (!s) return nullptr;
+    for (Camera* c : s->FindObjectsOfType<Camera>())
+        if (c->GetGameObject()->CompareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+}  // namespace tf

@@ -1,0 +1,42 @@
+// Base of everything the scene can destroy: an instance id, a name, and the life token through
+// which weak references (Ref<T>) learn that the object is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tf {
+
+class Object;
+
+// Shared between an object and every weak reference to it; cleared when the object is destroyed.
+struct LifeToken {
+    Object* object = nullptr;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    int64_t GetInstanceID() const { return instanceId; }
+    const std::shared_ptr<LifeToken>& Life() const { return life; }
+    bool IsAlive() const { return life->object != nullptr; }
+
+    std::string name;
+
+protected:
+    // Called by the scene when the object is destroyed: every Ref to it reads as null from now on.
+    void MarkDead() { life->object = nullptr; }
+    friend class Scene;
+    friend class GameObject;
+
+private:
+    int64_t instanceId;
+    std::shared_ptr<LifeToken> life;
+};
+
+}  // namespace tf

@@ -1,0 +1,250 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/tween/Scheduler.h"
+#include "platform/tween/Tween.h"
+
+namespace tf {
+
+namespace {
+Scene* currentScene = nullptr;
+uint64_t generation = 0;
+}  // namespace
+
+Scene::Scene() : tweens(std::make_unique<TweenManager>()), scheduler(std::make_unique<Scheduler>()) {
+    previous = currentScene;
+    currentScene = this;
+    ++generation;
+}
+
+Scene::~Scene() {
+    // Teardown runs every OnDisable / OnDestroy, as quitting the game does.
+    tearingDown = true;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = objects[i].get();
+        if (!o->destroyed && !o->parent) DestroyNow(o);
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!objects[i]->destroyed) DestroyNow(objects[i].get());
+    objects.clear();
+    systems.clear();
+    if (currentScene == this) currentScene = previous;
+}
+
+Scene* Scene::Current() { return currentScene; }
+uint64_t Scene::Generation() { return generation; }
+
+GameObject* Scene::CreateGameObject(const std::string& name, GameObject* parent) {
+    objects.push_back(std::make_unique<GameObject>(this, name));
+    GameObject* o = objects.back().get();
+    if (parent) {
+        o->parent = parent;
+        parent->children.push_back(o);
+    }
+    return o;
+}
+
+void Scene::Activate(GameObject* root) {
+    if (root && root->activeInHierarchy()) ActivateTree(root);
+}
+
+void Scene::EnableComponent(Component* c) {
+    if (c->destroyed) return;
+    if (!c->awoken) {
+        c->awoken = true;
+        c->Awake();
+        if (c->destroyed || !c->gameObject->activeInHierarchy()) return;
+    }
+    if (!c->enabledState) {
+        c->enabledState = true;
+        c->OnEnable();
+    }
+}
+
+void Scene::DisableComponent(Component* c) {
+    if (!c->enabledState) return;
+    c->enabledState = false;
+    c->OnDisable();
+    scheduler->CancelOwner(c->OwnerId());
+}
+
+void Scene::ActivateTree(GameObject* o) {
+    if (o->destroyed || !o->activeInHierarchy()) return;
+    for (size_t i = 0; i < o->components.size(); ++i) {
+        EnableComponent(o->components[i].get());
+        if (!o->activeInHierarchy()) return;
+    }
+    for (size_t i = 0; i < o->children.size(); ++i) ActivateTree(o->children[i]);
+}
+
+void Scene::DeactivateTree(GameObject* o) {
+    for (size_t i = 0; i < o->components.size(); ++i) DisableComponent(o->components[i].get());
+    for (size_t i = 0; i < o->children.size(); ++i) DeactivateTree(o->children[i]);
+}
+
+void Scene::SetActiveState(GameObject* object, bool on) {
+    bool wasActive = object->activeInHierarchy();
+    object->active = on;
+    object->PropagateActivation(wasActive);
+}
+
+void Scene::OnComponentAdded(Component* c) {
+    if (c->gameObject->activeInHierarchy()) EnableComponent(c);
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (object && !object->destroyed) pendingDestroy.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (component && !component->destroyed) pendingComponentDestroy.push_back(component);
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+    if (object) DestroyNow(object);
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    if (c->destroyed) return;
+    DisableComponent(c);
+    if (c->awoken) c->OnDestroy();
+    c->destroyed = true;
+    scheduler->CancelOwner(c->OwnerId());
+    tweens->KillByOwner(c->OwnerId());
+    c->MarkDead();
+    anyDead = true;
+}
+
+void Scene::DestroyNow(GameObject* object) {
+    if (object->destroyed) return;
+    // Children first switch off with their parent, then everything under it is destroyed.
+    if (object->activeInHierarchy()) DeactivateTree(object);
+    std::vector<GameObject*> stack{object};
+    std::vector<GameObject*> order;
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (GameObject* c : o->children) stack.push_back(c);
+    }
+    for (GameObject* o : order) {
+        for (size_t i = 0; i < o->components.size(); ++i) DestroyComponentNow(o->components[i].get());
+        o->destroyed = true;
+        o->MarkDead();
+    }
+    if (object->parent) {
+        auto& siblings = object->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
+        object->parent = nullptr;
+    }
+    anyDead = true;
+}
+
+void Scene::RemoveDestroyed() {
+    if (!anyDead) return;
+    anyDead = false;
+    for (auto& o : objects) {
+        if (o->destroyed) continue;
+        auto& comps = o->components;
+        comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroyed; }),
+                    comps.end());
+    }
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->destroyed; }),
+                  objects.end());
+}
+
+GameObject* Scene::FindByName(const std::string& name) const {
+    for (const auto& o : objects)
+        if (!o->destroyed && o->activeInHierarchy() && o->name == name) return o.get();
+    return nullptr;
+}
+
+size_t Scene::ObjectCount() const {
+    size_t n = 0;
+    for (const auto& o : objects)
+        if (!o->destroyed) ++n;
+    return n;
+}
+
+template <class F>
+void Scene::ForEachActiveComponent(F&& f) {
+    // Objects created during this pass wait for the next frame; destroyed ones are skipped.
+    size_t count = objects.size();
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* o = objects[i].get();
+        if (o->destroyed || !o->activeInHierarchy()) continue;
+        size_t n = o->components.size();
+        for (size_t j = 0; j < n; ++j) {
+            Component* c = o->components[j].get();
+            if (c->destroyed || !c->enabledState || !c->started) continue;
+            f(c);
+            if (o->destroyed || !o->activeInHierarchy()) break;
+        }
+    }
+}
+
+void Scene::RunStarts() {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = objects[i].get();
+        if (o->destroyed || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components.size(); ++j) {
+            Component* c = o->components[j].get();
+            if (c->destroyed || !c->enabledState || c->started) continue;
+            c->started = true;
+            c->Start();
+            if (o->destroyed || !o->activeInHierarchy()) break;
+        }
+    }
+}
+
+void Scene::Frame(float realDt) {
+    // 1. Clocks and input.
+    time.frameCount++;
+    time.unscaledDeltaTime = realDt;
+    float scaled = realDt * time.timeScale;
+    time.deltaTime = scaled;
+    time.frameDelta = scaled;
+    input.BeginFrame(time.frameCount);
+
+    // 2. Start hooks of components that have not started.
+    RunStarts();
+
+    // 3. Fixed steps: FixedUpdate, then the physics step with its contact callbacks.
+    accumulator += scaled;
+    const float fixed = time.fixedDeltaTime;
+    while (fixed > 0 && accumulator + 1e-6 >= fixed) {
+        accumulator -= fixed;
+        time.inFixedStep = true;
+        time.deltaTime = fixed;
+        ForEachActiveComponent([](Component* c) { c->FixedUpdate(); });
+        for (size_t i = 0; i < systemOrder.size(); ++i) systemOrder[i]->FixedStep(fixed);
+        time.inFixedStep = false;
+        time.deltaTime = scaled;
+    }
+    if (accumulator < 0) accumulator = 0;
+
+    // 4. Per-frame updates.
+    ForEachActiveComponent([](Component* c) { c->Update(); });
+
+    // 5. Delayed steps and tweens: game time by the scaled frame, real time by the unscaled one.
+    scheduler->Update(scaled, realDt);
+    tweens->Update(scaled, realDt);
+
+    // 6. Late updates, then systems that apply the frame's result (the camera rig).
+    ForEachActiveComponent([](Component* c) { c->LateUpdate(); });
+    for (size_t i = 0; i < systemOrder.size(); ++i) systemOrder[i]->AfterLateUpdate();
+
+    // 7. End-of-frame destroys.
+    for (size_t i = 0; i < pendingComponentDestroy.size(); ++i) DestroyComponentNow(pendingComponentDestroy[i]);
+    pendingComponentDestroy.clear();
+    for (size_t i = 0; i < pendingDestroy.size(); ++i) DestroyNow(pendingDestroy[i]);
+    pendingDestroy.clear();
+    RemoveDestroyed();
+
+    time.time += scaled;
+    time.unscaledTime += realDt;
+}
+
+}  // namespace tf

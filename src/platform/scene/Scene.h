@@ -1,0 +1,131 @@
+// Owns every scene object and runs the frame: input, start hooks, fixed steps, updates, delayed
+// steps and tweens, late updates, camera application, end-of-frame destroys. The frame order is
+// written once, in Frame().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace tf {
+
+class TweenManager;
+class Scheduler;
+
+// An engine module that takes part in the fixed step (physics) or needs the frame's end.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void FixedStep(float dt) {}
+    virtual void AfterLateUpdate() {}
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene the static accessors (Time, Input, Singleton) talk to: the newest live one.
+    static Scene* Current();
+    // Changes whenever a scene is created, so per-type service caches know to start afresh.
+    static uint64_t Generation();
+
+    GameObject* CreateGameObject(const std::string& name, GameObject* parent = nullptr);
+    // Runs Awake and OnEnable for every active component under `root` that has not had them.
+    void Activate(GameObject* root);
+
+    // End-of-frame destroy (the object is removed after this frame's late updates).
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Removes the object and its children now; hooks run during the call.
+    void DestroyImmediate(GameObject* object);
+
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : objects) {
+            if (o->destroyed || !o->activeInHierarchy()) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (const auto& o : objects) {
+            if (o->destroyed || !o->activeInHierarchy()) continue;
+            for (const auto& c : o->components)
+                if (!c->destroyed)
+                    if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    GameObject* FindByName(const std::string& name) const;  // first active object with that name
+
+    // One whole frame of `realDt` seconds of real time.
+    void Frame(float realDt);
+
+    template <class T>
+    T& System() {
+        auto it = systems.find(typeid(T));
+        if (it == systems.end()) {
+            auto sys = std::make_unique<T>(*this);
+            T* raw = sys.get();
+            systemOrder.push_back(raw);
+            systems.emplace(typeid(T), std::move(sys));
+            return *raw;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = systems.find(typeid(T));
+        return it == systems.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    TimeState time;
+    InputState input;
+    TweenManager& Tweens() { return *tweens; }
+    Scheduler& Delays() { return *scheduler; }
+
+    size_t ObjectCount() const;
+    // Called by GameObject when a component is added to an already active object.
+    void OnComponentAdded(Component* c);
+    void SetActiveState(GameObject* object, bool on);
+
+private:
+    friend class GameObject;
+    void RunStarts();
+    template <class F>
+    void ForEachActiveComponent(F&& f);
+    void RemoveDestroyed();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* c);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void ActivateTree(GameObject* o);
+    void DeactivateTree(GameObject* o);
+
+    std::vector<std::unique_ptr<GameObject>> objects;  // creation order; dead ones dropped at frame end
+    std::vector<GameObject*> pendingDestroy;
+    std::vector<Component*> pendingComponentDestroy;
+    std::unique_ptr<TweenManager> tweens;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems;
+    std::vector<SceneSystem*> systemOrder;
+    Scene* previous = nullptr;
+    double accumulator = 0;
+    bool anyDead = false;
+    bool tearingDown = false;
+};
+
+}  // namespace tf

@@ -1,0 +1,55 @@
+// The level's pooled effects: winning-tile highlights, short letter highlights, water splashes,
+// coin sparkles, and the win confetti. Pools are filled once; play never creates effects.
+#pragma once
+
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class Template;
+class ParticleSystem;
+class MeshRenderer;
+
+class VFXManager : public Component {
+public:
+    const Template* highlightEffect = nullptr;
+    const Template* splashEffect = nullptr;
+    const Template* coinCollectedEffect = nullptr;
+    int32_t containerCapacity = 10;
+    std::vector<Ref<GameObject>> highlightEffectContainer;
+    std::vector<Ref<GameObject>> splashEffectContainer;
+    std::vector<Ref<GameObject>> coinCollectedEffectContainer;
+    Ref<ParticleSystem> confetti;
+
+    const char* TypeName() const override { return "VFXManager"; }
+    void Reflect(FieldReader& f) override;
+    void Awake() override;  // fills the pools
+
+    void SetHighlightEffect(Transform& newTemperaryParent);
+    void SetHighlightTemporaryEffect(const Vector3& targetPosition);
+    void SetSplashEffect(const Vector3& targetPosition);
+    void SetCoinCollectedEffect(const Vector3& effectPosition);
+    void EmitConfetti();
+    void VFXToDeffault();
+
+private:
+    std::vector<Vector3> highlightPoolScale;
+};
+
+// Keeps a highlight on top of its tile while the tile moves or grows.
+class VFXMeshLocator : public Component {
+public:
+    Ref<GameObject> VFX;
+    Ref<GameObject> platform;
+    Ref<MeshRenderer> platformMesh;
+    Ref<GameObject> centerPointVFX;
+
+    const char* TypeName() const override { return "VFXMeshLocator"; }
+    void Init(GameObject* vfxInit, GameObject* platformInit, GameObject* centerPoint);
+    void Update() override;
+};
+
+}  // namespace tf

@@ -1,0 +1,28 @@
+#include "services/AnalyticsManager.h"
+
+namespace tf {
+
+void AnalyticsManager::Record(const char* service, const char* event, int32_t level, int32_t coins, int32_t variant) {
+    sentEvents.push_back({service, event, level, coins, variant});
+}
+
+void AnalyticsManager::LevelStartGA(int32_t l, int32_t c, int32_t v) { Record("GameAnalytics", "progression Start", l, c, v); }
+void AnalyticsManager::LevelFailedGA(int32_t l, int32_t c, int32_t v) { Record("GameAnalytics", "progression Fail", l, c, v); }
+void AnalyticsManager::LevelCompleteGA(int32_t l, int32_t c, int32_t v) {
+    Record("GameAnalytics", "progression Complete", l, c, v);
+}
+void AnalyticsManager::LevelStartFB(int32_t l, int32_t c, int32_t v) { Record("Facebook", "LevelStart", l, c, v); }
+void AnalyticsManager::LevelRestartFB(int32_t l, int32_t c, int32_t v) { Record("Facebook", "LevelRestart", l, c, v); }
+void AnalyticsManager::LevelFailedFB(int32_t l, int32_t c, int32_t v) { Record("Facebook", "LevelFailed", l, c, v); }
+void AnalyticsManager::LevelCompleteFB(int32_t l, int32_t c, int32_t v) { Record("Facebook", "LevelComplete", l, c, v); }
+void AnalyticsManager::LevelStartAppmetrica(int32_t l, int32_t c, int32_t v) { Record("AppMetrica", "level_start", l, c, v); }
+// A restart sends nothing: the level's play-time counter keeps running.
+void AnalyticsManager::LevelRestartedAppmetrica(int32_t, int32_t, int32_t) {}
+void AnalyticsManager::LevelFailedAppmetrica(int32_t l, int32_t c, int32_t v) {
+    Record("AppMetrica", "level_finish lose", l, c, v);
+}
+void AnalyticsManager::LevelFinishedAppmetrica(int32_t l, int32_t c, int32_t v) {
+    Record("AppMetrica", "level_finish win", l, c, v);
+}
+
+}  // namespace tf

@@ -1,0 +1,43 @@
+// The one service through which play events reach the analytics services. Until the analytics
+// stand-ins are wired, each event is kept in `sentEvents` (service, event, level number, money,
+// variant) so the order of the reports can be checked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+struct AnalyticsRecord {
+    std::string service;  // "GameAnalytics", "Facebook", "AppMetrica"
+    std::string event;    // "progression Start", "LevelStart", "level_start", ...
+    int32_t currentLevelIndex = 0;
+    int32_t coinsScore = 0;
+    int32_t currentGameConfiVer = 0;
+};
+
+class AnalyticsManager : public Component {
+public:
+    std::vector<AnalyticsRecord> sentEvents;
+
+    const char* TypeName() const override { return "AnalyticsManager"; }
+
+    void LevelStartGA(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelFailedGA(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelCompleteGA(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelStartFB(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelRestartFB(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelFailedFB(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelCompleteFB(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelStartAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelRestartedAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelFailedAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    void LevelFinishedAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+
+private:
+    void Record(const char* service, const char* event, int32_t level, int32_t coins, int32_t variant);
+};
+
+}  // namespace tf

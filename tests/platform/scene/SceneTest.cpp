@@ -1,0 +1,236 @@
+// Hook order, activity, destroy timing and weak references of the scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Scheduler.h"
+#include "platform/tween/Tween.h"
+
+namespace tf {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Writes every hook it receives into the journal, tagged with its name.
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string tag = "R") : tag(std::move(tag)) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    std::string tag;
+
+private:
+    void Note(const char* hook) {
+        if (journal) journal->push_back(tag + "." + hook);
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &log; }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> log;
+};
+
+TEST_F(SceneTest, AwakeAndEnableRunAtAddStartBeforeFirstUpdate) {
+    Scene scene;
+    GameObject* o = scene.CreateGameObject("A");
+    o->AddComponent<Recorder>("A");
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+    log.clear();
+    scene.time.fixedDeltaTime = 0.02f;
+    scene.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(SceneTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+    Scene scene;
+    struct Spawner : Component {
+        void Update() override {
+            if (done) return;
+            done = true;
+            GetScene().CreateGameObject("B")->AddComponent<Recorder>("B");
+        }
+        bool done = false;
+    };
+    scene.CreateGameObject("S")->AddComponent<Spawner>();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"B.Awake", "B.OnEnable"}));
+    log.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(log.front(), "B.Start");
+    EXPECT_NE(std::find(log.begin(), log.end(), "B.Update"), log.end());
+}
+
+TEST_F(SceneTest, DestroyWaitsForFrameEndButImmediateDestroyDoesNot) {
+    Scene scene;
+    GameObject* late = scene.CreateGameObject("Late");
+    late->AddComponent<Recorder>("Late");
+    GameObject* now = scene.CreateGameObject("Now");
+    now->AddComponent<Recorder>("Now");
+    Ref<GameObject> lateRef(late), nowRef(now);
+    log.clear();
+
+    scene.Destroy(late);
+    EXPECT_TRUE(lateRef);  // still there until the frame ends
+    scene.DestroyImmediate(now);
+    EXPECT_FALSE(nowRef);
+    EXPECT_EQ(log, (std::vector<std::string>{"Now.OnDisable", "Now.OnDestroy"}));
+    log.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_FALSE(lateRef);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Late.OnDisable");
+    EXPECT_EQ(log.back(), "Late.OnDestroy");
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, DestroyTakesChildrenAndClearsTheirReferences) {
+    Scene scene;
+    GameObject* root = scene.CreateGameObject("Level");
+    GameObject* child = scene.CreateGameObject("Tile", root);
+    Recorder* r = child->AddComponent<Recorder>("Tile");
+    Ref<Recorder> ref(r);
+    scene.DestroyImmediate(root);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST_F(SceneTest, FindByTypeSkipsInactiveAndFindsDerivedInCreationOrder) {
+    struct Base : Component {};
+    struct Derived : Base {};
+    Scene scene;
+    GameObject* off = scene.CreateGameObject("Off");
+    off->AddComponent<Derived>();
+    off->SetActive(false);
+    GameObject* first = scene.CreateGameObject("First");
+    Derived* d1 = first->AddComponent<Derived>();
+    scene.CreateGameObject("Second")->AddComponent<Derived>();
+    EXPECT_EQ(scene.FindObjectOfType<Base>(), d1);
+    EXPECT_EQ(scene.FindObjectsOfType<Base>().size(), 2u);
+}
+
+TEST_F(SceneTest, FindAfterOldLevelDestroyedReturnsNewOne) {
+    struct LevelMarker : Component {};
+    Scene scene;
+    GameObject* oldLevel = scene.CreateGameObject("Old");
+    oldLevel->AddComponent<LevelMarker>();
+    scene.DestroyImmediate(oldLevel);
+    GameObject* newLevel = scene.CreateGameObject("New");
+    LevelMarker* fresh = newLevel->AddComponent<LevelMarker>();
+    EXPECT_EQ(scene.FindObjectOfType<LevelMarker>(), fresh);
+}
+
+TEST_F(SceneTest, SwitchingParentOffDisablesChildrenAndBackOnEnablesThem) {
+    Scene scene;
+    GameObject* parent = scene.CreateGameObject("P");
+    GameObject* child = scene.CreateGameObject("C", parent);
+    child->AddComponent<Recorder>("C");
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"C.OnDisable", "C.OnEnable"}));
+}
+
+TEST_F(SceneTest, AwakeWaitsUntilAnInactiveObjectIsFirstSwitchedOn) {
+    Scene scene;
+    GameObject* o = scene.CreateGameObject("Pooled");
+    o->SetActive(false);
+    o->AddComponent<Recorder>("P");
+    EXPECT_TRUE(log.empty());
+    o->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"P.Awake", "P.OnEnable"}));
+}
+
+TEST_F(SceneTest, DelayedStepsDieWithTheirOwnerAndWhenSwitchedOff) {
+    Scene scene;
+    GameObject* a = scene.CreateGameObject("A");
+    Recorder* ra = a->AddComponent<Recorder>();
+    GameObject* b = scene.CreateGameObject("B");
+    Recorder* rb = b->AddComponent<Recorder>();
+    int fired = 0;
+    ra->StartDelayed(0.1f, [&] { ++fired; });
+    rb->StartDelayed(0.1f, [&] { ++fired; });
+    scene.DestroyImmediate(a);
+    b->SetActive(false);
+    for (int i = 0; i < 20; ++i) scene.Frame(1 / 60.f);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST_F(SceneTest, GameTimeStandsStillAtRateZeroWhileRealTimeRuns) {
+    Scene scene;
+    Recorder* r = scene.CreateGameObject("A")->AddComponent<Recorder>();
+    bool gameStep = false, realStep = false;
+    float gameValue = 0, realValue = 0;
+    r->StartDelayed(0.5f, [&] { gameStep = true; });
+    r->StartDelayed(0.5f, [&] { realStep = true; }, true);
+    r->Tweens().TweenFloat([&] { return gameValue; }, [&](float v) { gameValue = v; }, 1, 0.5f)->SetOwner(r->OwnerId());
+    r->Tweens()
+        .TweenFloat([&] { return realValue; }, [&](float v) { realValue = v; }, 1, 0.5f)
+        ->SetRealTime(true)
+        .SetOwner(r->OwnerId());
+    scene.time.timeScale = 0;
+    for (int i = 0; i < 60; ++i) scene.Frame(1 / 60.f);
+    EXPECT_FALSE(gameStep);
+    EXPECT_TRUE(realStep);
+    EXPECT_FLOAT_EQ(gameValue, 0);
+    EXPECT_FLOAT_EQ(realValue, 1);
+    // No physics step runs while paused either.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R.FixedUpdate"), 0);
+}
+
+TEST_F(SceneTest, FixedStepsFollowGameTime) {
+    Scene scene;
+    scene.CreateGameObject("A")->AddComponent<Recorder>();
+    log.clear();
+    for (int i = 0; i < 60; ++i) scene.Frame(1 / 60.f);  // one second of game time
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R.FixedUpdate"), 50);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R.Update"), 60);
+}
+
+TEST_F(SceneTest, TweensOwnedByADestroyedComponentStop) {
+    Scene scene;
+    GameObject* o = scene.CreateGameObject("A");
+    Recorder* r = o->AddComponent<Recorder>();
+    float v = 0;
+    auto t = r->Tweens().TweenFloat([&] { return v; }, [&](float x) { v = x; }, 1, 1.0f);
+    t->SetOwner(r->OwnerId());
+    scene.Frame(0.25f);
+    float before = v;
+    scene.DestroyImmediate(o);
+    scene.Frame(0.25f);
+    EXPECT_FALSE(t->IsActive());
+    EXPECT_FLOAT_EQ(v, before);
+}
+
+TEST(TransformTest, WorldPoseComposesThroughParents) {
+    Scene scene;
+    GameObject* holder = scene.CreateGameObject("Holder");
+    holder->transform.localPosition = {1, 0, 1};
+    holder->transform.localScale = {2, 1, 2};
+    GameObject* tile = scene.CreateGameObject("Tile");
+    tile->transform.SetPosition({2, 0, 3});
+    tile->SetParent(holder, true);
+    EXPECT_NEAR(tile->transform.GetPosition().x, 2, 1e-5);
+    EXPECT_NEAR(tile->transform.GetPosition().z, 3, 1e-5);
+    // Scaling the holder scales the tile's offset from it.
+    holder->transform.localScale = {4, 1, 4};
+    EXPECT_NEAR(tile->transform.GetPosition().x, 1 + 2 * 1.0f, 1e-5);
+    EXPECT_NEAR(tile->transform.GetPosition().z, 1 + 2 * 2.0f, 1e-5);
+    EXPECT_NEAR(tile->transform.GetLossyScale().x, 2, 1e-5);
+}
+
+}  // namespace
+}  // namespace tf
