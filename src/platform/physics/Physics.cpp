@@ -235,6 +235,8 @@ void PhysicsSystem::DispatchContacts() {
     std::vector<PhysicsWorld::ContactEvent> copy(events.begin(), events.end());
     auto alive = [](Collider* c) { return c && c->IsAlive() && c->GetGameObject()->activeInHierarchy(); };
     for (const auto& e : copy) {
+        // An earlier callback may have destroyed either body.
+        if (!world->Contains(e.a) || !world->Contains(e.b)) continue;
         auto* a = static_cast<Collider*>(world->UserData(e.a));
         auto* b = static_cast<Collider*>(world->UserData(e.b));
         if (!alive(a) || !alive(b)) continue;
@@ -251,7 +253,7 @@ void PhysicsSystem::DispatchContacts() {
             }
         };
         deliver(a, b);
-        if (alive(a) && alive(b)) deliver(b, a);
+        if (alive(a) && alive(b) && world->Contains(e.a) && world->Contains(e.b)) deliver(b, a);
     }
 }
 

@@ -42,6 +42,12 @@ Quaternion UnitRotation(const Quaternion& q) {
     return q / std::sqrt(length2);
 }
 
+// A pair slides with the mean friction of its two bodies, not Bullet's product: a runner's own
+// friction keeps its weight on a slippery tile.
+btScalar MeanFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) / 2;
+}
+
 float Usable(float v, float fallback) { return Positive(v) ? v : fallback; }
 
 // The nearest description Create can build: bad content still yields a body, never a crash.
@@ -114,7 +120,7 @@ struct PhysicsWorld::Impl {
             return !movable ? kStaticGroup : kinematic ? kKinematicGroup : kDynamicGroup;
         }
         int Mask() const {
-            if (desc.trigger) return movable ? kAllGroups : kAllGroups & ~kStaticGroup;
+            if (desc.trigger) return kAllGroups & ~kStaticGroup & ~kKinematicGroup;
             return Dynamic() ? kAllGroups : kDynamicGroup | kTriggerGroup;
         }
         // Bullet holds the shape centre; the game holds the body origin.
@@ -151,6 +157,8 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(const Vector3& gravity) {
         world.setGravity(ToBt(gravity));
+        // Process-wide in Bullet; every world sets the same rule.
+        gCalculateCombinedFrictionCallback = MeanFriction;
         // Static tiles keep their bounds until we move or rescale them (UpdateBounds), so a step
         // refreshes only what moves.
         world.setForceUpdateAllAabbs(false);
@@ -185,6 +193,11 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveFromWorld(Body& body) { world.removeRigidBody(body.rigid.get()); }
+
+    // Only dynamic bodies sleep; forcing a static one awake would have every step update it.
+    static void Wake(Body& body) {
+        if (body.Dynamic()) body.rigid->activate(true);
+    }
 
     void UpdateBounds(Body& body) {
         if (body.enabled) world.updateSingleAabb(body.rigid.get());
@@ -316,7 +329,7 @@ void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     body->enabled = enabled;
     if (enabled) {
         impl->AddToWorld(*body);
-        body->rigid->activate(true);
+        impl->Wake(*body);
     } else {
         impl->RemoveFromWorld(*body);
         impl->ForgetPairs(id);
@@ -336,7 +349,7 @@ void PhysicsWorld::SetPose(BodyId id, Vector3 position, Quaternion rotation) {
     rigid->setWorldTransform(t);
     // A kinematic body keeps its previous pose so the step can measure how fast it moved.
     if (!body->kinematic) rigid->setInterpolationWorldTransform(t);
-    rigid->activate(true);
+    impl->Wake(*body);
     impl->UpdateBounds(*body);
 }
 
@@ -378,7 +391,7 @@ void PhysicsWorld::SetScale(BodyId id, Vector3 scale) {
     rigid->setWorldTransform(t);
     if (!body->kinematic) rigid->setInterpolationWorldTransform(t);
     if (body->Dynamic()) body->SetMassProps();
-    rigid->activate(true);
+    impl->Wake(*body);
     impl->UpdateBounds(*body);
 }
 
@@ -442,7 +455,7 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
     if (body->enabled) {
         impl->AddToWorld(*body);
-        rigid->activate(true);
+        impl->Wake(*body);
     }
 }
 

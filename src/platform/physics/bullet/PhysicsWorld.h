@@ -37,7 +37,7 @@ struct BodyDesc {
     bool trigger = false;          // reports enters, exerts no force
     float mass = 1;                // dynamic bodies only
     bool freezeRotation = false;   // runners stay upright: contacts never turn them
-    float friction = 0.5f;
+    float friction = 0.5f;         // a touching pair slides with the mean of its two frictions
     float linearDamping = 0;       // fraction of linear velocity lost per second, in [0, 1]
     Vector3 scale{1, 1, 1};        // world scale of the object, applied to the shape and its centre
     void* user = nullptr;

@@ -1,0 +1,202 @@
+// The game binary as tests and tools drive it: options, exit codes, log, store and content faults.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/Options.h"
+#include "support/TempDir.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code = -1;
+    std::string output;  // stdout and stderr
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+RunResult RunGameBinary(const std::vector<std::string>& args) {
+    const char* bin = std::getenv("TILEFALL_BIN");
+    EXPECT_NE(bin, nullptr) << "TILEFALL_BIN is set by the build";
+    testing::TempDir out;
+    std::string cmd = Quote(bin ? bin : "tilefall");
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " > " + Quote((out.Path() / "out.txt").string()) + " 2>&1";
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out.Path() / "out.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string ContentDir() {
+    const char* c = std::getenv("TILEFALL_CONTENT");
+    return c ? c : "content";
+}
+
+TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    } cases[] = {
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames"}, "needs a value"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--autoplay", "draw"}, "win or lose"},
+        {{"--size", "540"}, "WxH"},
+        {{"--size", "10x10"}, "WxH"},
+        {{"--bogus"}, "unknown option"},
+        {{"--screenshot", "a.png"}, "go together"},
+        {{"--screenshot", "a.png", "--screenshot-frame", "3"}, "not available"},
+        {{"--input", "a.txt", "--autoplay", "win"}, "give one"},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(OptionsTest, GoodArgumentsAreRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--headless", "--frames", "120", "--dt", "0.02", "--seed", "9", "--data-dir", "d",
+                              "--log", "l", "--autoplay", "lose", "--size", "1080x1920"},
+                             o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.frames, 120);
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_EQ(*o.seed, 9u);
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.autoplay, "lose");
+    EXPECT_EQ(o.width, 1080);
+    EXPECT_EQ(o.height, 1920);
+}
+
+TEST(CommandLineTest, BadArgumentExitsTwo) {
+    RunResult r = RunGameBinary({"--headless", "--frames", "x"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("--frames"), std::string::npos);
+}
+
+TEST(CommandLineTest, HeadlessRunStartsALevelAndCreatesTheStore) {
+    testing::TempDir dir;
+    fs::path data = dir.Path() / "data", log = dir.Path() / "game.log";
+    RunResult r = RunGameBinary({"--headless", "--frames", "120", "--data-dir", data.string(), "--log", log.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(ReadFile(log).find("GameManager - LevelStarted"), std::string::npos);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "progress.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='kv'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    EXPECT_NE(sql.find("key TEXT PRIMARY KEY"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("value INTEGER NOT NULL"), std::string::npos) << sql;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST(CommandLineTest, UnusableDataDirectoryExitsFour) {
+    testing::TempDir dir;
+    fs::path file = dir.Path() / "plain-file";
+    std::ofstream(file) << "x";
+    RunResult r = RunGameBinary({"--headless", "--frames", "1", "--data-dir", (file / "data").string()});
+    EXPECT_EQ(r.code, 4) << r.output;
+    EXPECT_NE(r.output.find("plain-file"), std::string::npos) << r.output;
+}
+
+TEST(CommandLineTest, DamagedStoreIsMovedAsideAndPlayStartsFresh) {
+    testing::TempDir dir;
+    fs::path data = dir.Path() / "data", log = dir.Path() / "game.log";
+    fs::create_directories(data);
+    std::ofstream(data / "progress.sqlite3") << "this is not a database at all, just some bytes";
+    RunResult r = RunGameBinary({"--headless", "--frames", "10", "--data-dir", data.string(), "--log", log.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    bool movedAside = false;
+    for (const auto& e : fs::directory_iterator(data))
+        movedAside = movedAside || e.path().filename().string().rfind("progress.sqlite3.damaged-", 0) == 0;
+    EXPECT_TRUE(movedAside);
+    EXPECT_NE(ReadFile(log).find("damaged"), std::string::npos);
+    EXPECT_NE(ReadFile(log).find("GameManager - LevelStarted"), std::string::npos);
+}
+
+class ContentFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::copy(ContentDir(), content, fs::copy_options::recursive); }
+    RunResult Run() {
+        return RunGameBinary({"--headless", "--frames", "1", "--content", content.string(), "--data-dir",
+                              (dir.Path() / "data").string()});
+    }
+    testing::TempDir dir;
+    fs::path content = dir.Path() / "content";
+};
+
+TEST_F(ContentFaultTest, MissingConfigurationFileIsNamed) {
+    fs::remove(content / "config" / "GameConfig.json");
+    RunResult r = Run();
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.output.find("GameConfig.json"), std::string::npos) << r.output;
+}
+
+TEST_F(ContentFaultTest, MalformedJsonNamesTheFile) {
+    std::ofstream(content / "levels" / "01-red-squares.json") << "{ \"name\": \"broken\", ";
+    RunResult r = Run();
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.output.find("01-red-squares.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("not valid JSON"), std::string::npos) << r.output;
+}
+
+TEST_F(ContentFaultTest, WrongFieldNamesTheFileAndTheField) {
+    fs::path level = content / "levels" / "02-blue-hexagons.json";
+    std::string text = ReadFile(level);
+    auto pos = text.find("\"secondsForTask\": 9");
+    ASSERT_NE(pos, std::string::npos);
+    text.replace(pos, std::string("\"secondsForTask\": 9").size(), "\"secondsForTask\": \"nine\"");
+    std::ofstream(level) << text;
+    RunResult r = Run();
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.output.find("02-blue-hexagons.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("secondsForTask"), std::string::npos) << r.output;
+}
+
+TEST_F(ContentFaultTest, EmptyLevelListIsRefused) {
+    fs::path cfg = content / "config" / "GameConfig.json";
+    std::string text = ReadFile(cfg);
+    auto a = text.find("\"LevelPrefabs\": [");
+    auto b = text.find("]", a);
+    text.replace(a, b - a + 1, "\"LevelPrefabs\": []");
+    std::ofstream(cfg) << text;
+    RunResult r = Run();
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.output.find("Levels.LevelPrefabs"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace tf

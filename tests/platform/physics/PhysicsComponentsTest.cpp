@@ -1,0 +1,140 @@
+// Bodies and colliders as scene components: transforms follow the simulation, switched-off
+// objects leave the world, contacts and trigger enters reach the components on both objects.
+#include <gtest/gtest.h>
+
+#include "platform/physics/Physics.h"
+
+namespace tf {
+namespace {
+
+struct ContactCounter : Component {
+    int collisions = 0, triggers = 0;
+    GameObject* lastOther = nullptr;
+    void OnCollisionEnter(const Collision& c) override {
+        ++collisions;
+        lastOther = c.gameObject;
+    }
+    void OnTriggerEnter(Collider& other) override {
+        ++triggers;
+        lastOther = other.GetGameObject();
+    }
+};
+
+class PhysicsComponentsTest : public ::testing::Test {
+protected:
+    GameObject* Tile(const Vector3& at) {
+        GameObject* t = scene.CreateGameObject("Tile");
+        t->tag = "Platform";
+        t->transform.localPosition = at;
+        auto box = std::make_unique<BoxCollider>();
+        box->size = {1, 0.2f, 1};
+        t->AttachComponentSilently(std::move(box));
+        scene.Activate(t);
+        return t;
+    }
+    GameObject* Runner(const Vector3& at) {
+        GameObject* r = scene.CreateGameObject("Runner");
+        r->transform.localPosition = at;
+        // Fields are set before the collider goes live, as a template does.
+        auto rb = std::make_unique<Rigidbody>();
+        rb->freezeRotation = true;
+        r->AttachComponentSilently(std::move(rb));
+        auto cap = std::make_unique<CapsuleCollider>();
+        cap->radius = 0.25f;
+        cap->height = 1.0f;
+        cap->center = {0, 0.5f, 0};
+        r->AttachComponentSilently(std::move(cap));
+        scene.Activate(r);
+        return r;
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) scene.Frame(1 / 60.f);
+    }
+    Scene scene;
+};
+
+TEST_F(PhysicsComponentsTest, RunnerRestsOnATileAndFallsWhenItIsSwitchedOff) {
+    GameObject* tile = Tile({0, 0, 0});
+    GameObject* runner = Runner({0, 0.5f, 0});
+    Run(1.5f);
+    EXPECT_NEAR(runner->transform.GetPosition().y, 0.1f, 0.03f);  // capsule bottom on the tile top
+    tile->SetActive(false);
+    Run(0.5f);
+    EXPECT_LT(runner->transform.GetPosition().y, -0.5f);
+    EXPECT_LT(runner->GetComponent<Rigidbody>()->GetVelocity().y, -2.5f);
+}
+
+TEST_F(PhysicsComponentsTest, FirstContactReachesBothObjectsOnce) {
+    GameObject* tile = Tile({0, 0, 0});
+    auto* onTile = tile->AddComponent<ContactCounter>();
+    GameObject* runner = Runner({0, 0.4f, 0});
+    auto* onRunner = runner->AddComponent<ContactCounter>();
+    Run(1.0f);
+    EXPECT_EQ(onTile->collisions, 1);
+    EXPECT_EQ(onRunner->collisions, 1);
+    EXPECT_EQ(onTile->lastOther, runner);
+    EXPECT_EQ(onRunner->lastOther, tile);
+}
+
+TEST_F(PhysicsComponentsTest, TriggerVolumeReportsTheEnteringBodyAndDoesNotStopIt) {
+    GameObject* water = scene.CreateGameObject("Water");
+    water->transform.localPosition = {0, -3, 0};
+    auto box = std::make_unique<BoxCollider>();
+    box->size = {20, 1, 20};
+    box->isTrigger = true;
+    water->AttachComponentSilently(std::move(box));
+    auto* counter = water->AddComponent<ContactCounter>();
+    scene.Activate(water);
+    GameObject* runner = Runner({0, 0, 0});
+    Run(1.5f);
+    EXPECT_EQ(counter->triggers, 1);
+    EXPECT_EQ(counter->lastOther, runner);
+    EXPECT_LT(runner->transform.GetPosition().y, -4.0f);
+}
+
+TEST_F(PhysicsComponentsTest, MovingATransformTeleportsItsBody) {
+    Tile({5, 0, 0});
+    GameObject* runner = Runner({0, 0.2f, 0});
+    scene.Frame(1 / 60.f);
+    runner->transform.SetPosition({5, 0.3f, 0});
+    Run(1.0f);
+    EXPECT_NEAR(runner->transform.GetPosition().x, 5, 0.05f);
+    EXPECT_NEAR(runner->transform.GetPosition().y, 0.1f, 0.03f);
+}
+
+TEST_F(PhysicsComponentsTest, RaycastFindsTheFirstActiveColliderBelow) {
+    GameObject* tile = Tile({0, 0, 0});
+    scene.Frame(1 / 60.f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, tile);
+    EXPECT_NEAR(hit.point.y, 0.1f, 1e-3);
+    tile->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
+}
+
+TEST_F(PhysicsComponentsTest, GrowingATileGrowsItsCollider) {
+    GameObject* tile = Tile({0, 0, 0});
+    scene.Frame(1 / 60.f);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0.8f}, {0, -1, 0}, hit));
+    tile->transform.localScale = {1, 1, 2};
+    scene.Frame(0.02f);
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0.8f}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, tile);
+}
+
+TEST_F(PhysicsComponentsTest, VelocityChangeIgnoresMassAndKinematicBodiesStayPut) {
+    GameObject* runner = Runner({0, 5, 0});
+    Rigidbody* rb = runner->GetComponent<Rigidbody>();
+    rb->mass = 50;
+    rb->SetVelocity({0, 0, 0});
+    rb->AddVelocityChange({2, 0, 0});
+    EXPECT_NEAR(rb->GetVelocity().x, 2, 1e-5);
+    rb->SetKinematic(true);
+    Run(0.5f);
+    EXPECT_NEAR(runner->transform.GetPosition().y, 5, 1e-4);
+}
+
+}  // namespace
+}  // namespace tf
