@@ -36,6 +36,8 @@ public:
     Ref<Text> taskLetterBackground, taskLetterFrontend, taskDescriptionTextColor, textColorDescription,
         mathTaskDescription;
 
+    Ref<Image> BonusImage;     // badge of bonus levels
+    Ref<Image> BackPanelFull;  // full-screen backdrop of the result screens, clear during play
     Ref<GameObject> touchToStart;
     Vector3 taskInitPos{0, 400, 0};
     Vector3 taskFinalPos{0, -160, 0};

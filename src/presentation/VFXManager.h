@@ -36,7 +36,11 @@ public:
     void VFXToDeffault();
 
 private:
-    std::vector<Vector3> highlightPoolScale;
+    int FirstFreeHighlight() const;
+    Vector3 PoolScale(size_t index) const;
+
+    std::vector<Vector3> highlightPoolScale;  // each highlight's scale as the pool made it
+    std::vector<uint32_t> highlightUse;       // bumped whenever a highlight is taken or handed back
 };
 
 // Keeps a highlight on top of its tile while the tile moves or grows.

@@ -28,7 +28,7 @@ std::string Quote(const std::string& s) {
 
 RunResult RunGameBinary(const std::vector<std::string>& args) {
     const char* bin = std::getenv("TILEFALL_BIN");
-    EXPECT_NE(bin, nullptr) << "TILEFALL_BIN is set by the build";
+    if (!bin) bin = TILEFALL_BIN_PATH;
     testing::TempDir out;
     std::string cmd = Quote(bin ? bin : "tilefall");
     for (const auto& a : args) cmd += " " + Quote(a);
@@ -52,7 +52,7 @@ std::string ReadFile(const fs::path& p) {
 
 std::string ContentDir() {
     const char* c = std::getenv("TILEFALL_CONTENT");
-    return c ? c : "content";
+    return c ? c : TILEFALL_CONTENT_DIR;
 }
 
 TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
@@ -145,6 +145,39 @@ TEST(CommandLineTest, DamagedStoreIsMovedAsideAndPlayStartsFresh) {
     EXPECT_TRUE(movedAside);
     EXPECT_NE(ReadFile(log).find("damaged"), std::string::npos);
     EXPECT_NE(ReadFile(log).find("GameManager - LevelStarted"), std::string::npos);
+}
+
+TEST(AutoplayTest, WinPlaysTheFirstColourLevelToAWin) {
+    testing::TempDir dir;
+    fs::path log = dir.Path() / "game.log";
+    RunResult r = RunGameBinary({"--headless", "--seed", "1", "--autoplay", "win", "--frames", "1500", "--data-dir",
+                                 (dir.Path() / "data").string(), "--log", log.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Finish"), std::string::npos) << text;
+    EXPECT_NE(text.find("GameManager - LevelCompleted"), std::string::npos);
+    EXPECT_EQ(text.find("GameManager - GameOver"), std::string::npos);
+}
+
+TEST(AutoplayTest, LoseRunsOntoAWrongTileAndFallsIntoTheWater) {
+    testing::TempDir dir;
+    fs::path log = dir.Path() / "game.log";
+    RunResult r = RunGameBinary({"--headless", "--seed", "1", "--autoplay", "lose", "--frames", "1500", "--data-dir",
+                                 (dir.Path() / "data").string(), "--log", log.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string text = ReadFile(log);
+    EXPECT_EQ(text.find("Finish"), std::string::npos) << text;
+    EXPECT_NE(text.find("GameManager - GameOver"), std::string::npos) << text;
+}
+
+TEST(InputScriptTest, ScriptFaultsNameTheLine) {
+    testing::TempDir dir;
+    fs::path script = dir.Path() / "finger.txt";
+    std::ofstream(script) << "# a comment\n10 down 100 200\n12 jump 1 2\n";
+    RunResult r = RunGameBinary({"--headless", "--frames", "1", "--input", script.string(), "--data-dir",
+                                 (dir.Path() / "data").string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("finger.txt:3"), std::string::npos) << r.output;
 }
 
 class ContentFaultTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "platform/camera/CameraRig.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/assets/FieldReader.h"
@@ -19,7 +20,9 @@ void VirtualCamera::Reflect(FieldReader& f) {
 
 void CameraBrain::Reflect(FieldReader& f) { f.Field("virtualCamera", virtualCamera); }
 
-void CameraBrain::OnEnable() { GetScene().System<CameraRigSystem>(); }
+void CameraBrain::OnEnable() { GetScene().System<CameraRigSystem>().Add(this); }
+
+void CameraBrain::OnDisable() { GetScene().System<CameraRigSystem>().Remove(this); }
 
 void CameraBrain::Apply(float dt) {
     VirtualCamera* vc = virtualCamera.Get();
@@ -45,9 +48,15 @@ void CameraBrain::Apply(float dt) {
     if (Camera* cam = GetComponent<Camera>()) cam->fieldOfView = vc->fieldOfView;
 }
 
+void CameraRigSystem::Add(CameraBrain* b) {
+    if (std::find(brains.begin(), brains.end(), b) == brains.end()) brains.push_back(b);
+}
+
+void CameraRigSystem::Remove(CameraBrain* b) { brains.erase(std::remove(brains.begin(), brains.end(), b), brains.end()); }
+
 void CameraRigSystem::AfterLateUpdate() {
     float dt = scene.time.unscaledDeltaTime;
-    for (CameraBrain* b : scene.FindObjectsOfType<CameraBrain>()) b->Apply(dt);
+    for (size_t i = 0; i < brains.size(); ++i) brains[i]->Apply(dt);
 }
 
 }  // namespace tf

@@ -3,6 +3,8 @@
 // camera stays where it is; without a look-at target it keeps its rotation.
 #pragma once
 
+#include <vector>
+
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
@@ -29,6 +31,7 @@ public:
     Ref<VirtualCamera> virtualCamera;
     void Reflect(FieldReader& f) override;
     void OnEnable() override;
+    void OnDisable() override;
     void Apply(float dt);
 };
 
@@ -36,9 +39,12 @@ class CameraRigSystem : public SceneSystem {
 public:
     explicit CameraRigSystem(Scene& s) : scene(s) {}
     void AfterLateUpdate() override;
+    void Add(CameraBrain* b);
+    void Remove(CameraBrain* b);
 
 private:
     Scene& scene;
+    std::vector<CameraBrain*> brains;  // enabled ones, in the order they were switched on
 };
 
 }  // namespace tf

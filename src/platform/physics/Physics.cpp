@@ -21,7 +21,7 @@ void Collider::Reflect(FieldReader& f) {
     f.Field("friction", friction);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const { return body ? rigidbody.Get() : GetComponent<Rigidbody>(); }
 
 void Collider::CreateBody() {
     PhysicsSystem& sys = SystemOf(*this);
@@ -33,7 +33,9 @@ void Collider::CreateBody() {
     desc.user = this;
     Transform& t = GetTransform();
     desc.scale = t.GetLossyScale();
-    if (Rigidbody* rb = attachedRigidbody()) {
+    rigidbody = Ref<Rigidbody>(GetComponent<Rigidbody>());
+    if (Rigidbody* rb = rigidbody.Get()) {
+        rb->collider = Ref<Collider>(this);
         desc.dynamic = true;
         desc.kinematic = rb->isKinematic;
         desc.mass = rb->mass;
@@ -126,7 +128,10 @@ void Rigidbody::Reflect(FieldReader& f) {
     f.Field("drag", drag);
 }
 
-Collider* Rigidbody::GetCollider() const { return GetComponent<Collider>(); }
+Collider* Rigidbody::GetCollider() const {
+    if (Collider* c = collider.Get()) return c;
+    return GetComponent<Collider>();
+}
 
 uint32_t Rigidbody::Body() const {
     Collider* c = GetCollider();
@@ -196,15 +201,14 @@ void PhysicsSystem::PushPoses() {
     // Game code moves objects by their transforms; bodies follow before the step.
     for (Collider* c : colliders) {
         if (!c->IsActiveAndEnabled()) continue;
-        Transform& t = c->GetTransform();
-        Vector3 p = t.GetPosition();
-        Quaternion q = t.GetRotation();
+        Vector3 p, s;
+        Quaternion q;
+        c->GetTransform().GetWorldPose(p, q, s);
         if (!ApproximatelyEqual(p, c->lastPosition) || !SameRotation(q, c->lastRotation)) {
             world->SetPose(c->body, p, q);
             c->lastPosition = p;
             c->lastRotation = q;
         }
-        Vector3 s = t.GetLossyScale();
         if (!ApproximatelyEqual(s, c->lastScale)) {
             world->SetScale(c->body, s);
             c->lastScale = s;

@@ -40,6 +40,7 @@ protected:
     void DestroyBody();
 
     uint32_t body = 0;
+    Ref<Rigidbody> rigidbody;  // found once when the body is made
     Vector3 lastPosition{0, 0, 0};
     Quaternion lastRotation{1, 0, 0, 0};
     Vector3 lastScale{1, 1, 1};
@@ -109,7 +110,9 @@ public:
     Collider* GetCollider() const;
 
 private:
+    friend class Collider;
     uint32_t Body() const;
+    Ref<Collider> collider;  // set by the collider on this object when it makes its body
     // Values set while the body is out of the world wait here.
     Vector3 pendingVelocity{0, 0, 0};
 };

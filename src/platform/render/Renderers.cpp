@@ -53,7 +53,8 @@ void ParticleSystem::Reflect(FieldReader& f) {
     f.Field("startColor", startColor);
 }
 
-void ParticleSystem::Awake() {
+// Like any pooled effect, it starts again each time its object is switched on.
+void ParticleSystem::OnEnable() {
     if (playOnAwake) Play(false);
 }
 

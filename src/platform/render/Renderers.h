@@ -50,7 +50,7 @@ public:
     Color startColor = Color::White();
 
     void Reflect(FieldReader& f) override;
-    void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
     void Play(bool withChildren = true);

@@ -13,10 +13,11 @@ GameObject::~GameObject() = default;
 
 bool GameObject::IsComponentDestroyed(const Component* c) { return c->destroyed; }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent)
-        if (!o->active || o->destroyed) return false;
-    return true;
+bool GameObject::activeInHierarchy() const { return activeCache; }
+
+void GameObject::RefreshActiveCache() {
+    activeCache = active && !destroyed && (!parent || parent->activeCache);
+    for (GameObject* c : children) c->RefreshActiveCache();
 }
 
 void GameObject::SetActive(bool on) {
@@ -36,6 +37,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    RefreshActiveCache();
     if (worldPositionStays) {
         transform.SetPosition(pos);
         transform.SetRotation(rot);

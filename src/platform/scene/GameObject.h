@@ -26,7 +26,10 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool on);
     // Sets the switch without running hooks: only while building an object that is not live yet.
-    void SetActiveFlag(bool on) { active = on; }
+    void SetActiveFlag(bool on) {
+        active = on;
+        RefreshActiveCache();
+    }
     bool CompareTag(const std::string& t) const { return tag == t; }
     bool IsDestroyed() const { return destroyed; }
 
@@ -78,6 +81,8 @@ private:
     friend class Scene;
     static bool IsComponentDestroyed(const Component* c);
     void PropagateActivation(bool wasActive);
+    // Recomputes "this and every ancestor switched on" for this object and everything under it.
+    void RefreshActiveCache();
 
     Scene* scene;
     GameObject* parent = nullptr;
@@ -85,6 +90,7 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     bool active = true;
     bool destroyed = false;
+    bool activeCache = true;  // hooks and lookups ask this every frame, so it is kept, not walked
 };
 
 }  // namespace tf

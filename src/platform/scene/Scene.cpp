@@ -43,6 +43,7 @@ GameObject* Scene::CreateGameObject(const std::string& name, GameObject* parent)
         o->parent = parent;
         parent->children.push_back(o);
     }
+    o->RefreshActiveCache();
     return o;
 }
 
@@ -87,6 +88,7 @@ void Scene::DeactivateTree(GameObject* o) {
 void Scene::SetActiveState(GameObject* object, bool on) {
     bool wasActive = object->activeInHierarchy();
     object->active = on;
+    object->RefreshActiveCache();
     object->PropagateActivation(wasActive);
 }
 
@@ -132,6 +134,7 @@ void Scene::DestroyNow(GameObject* object) {
     for (GameObject* o : order) {
         for (size_t i = 0; i < o->components.size(); ++i) DestroyComponentNow(o->components[i].get());
         o->destroyed = true;
+        o->activeCache = false;
         o->MarkDead();
     }
     if (object->parent) {

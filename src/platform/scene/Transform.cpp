@@ -22,6 +22,29 @@ Matrix4 Transform::LocalToWorld() const {
     return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
 }
 
+namespace {
+// One walk up the chain: world matrix, rotation and scale together.
+void WorldOf(const Transform& t, Matrix4& matrix, Quaternion& rotation, Vector3& scale) {
+    const Transform* p = t.GetParent();
+    if (!p) {
+        matrix = t.LocalMatrix();
+        rotation = t.localRotation;
+        scale = t.localScale;
+        return;
+    }
+    WorldOf(*p, matrix, rotation, scale);
+    matrix = matrix * t.LocalMatrix();
+    rotation = glm::normalize(rotation * t.localRotation);
+    scale = scale * t.localScale;
+}
+}  // namespace
+
+void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    Matrix4 m;
+    WorldOf(*this, m, rotation, scale);
+    position = Vector3(m[3]);
+}
+
 Vector3 Transform::GetPosition() const {
     const Transform* p = GetParent();
     if (!p) return localPosition;

@@ -34,6 +34,8 @@ public:
     Vector3 Right() const { return RightOf(GetRotation()); }
 
     Matrix4 LocalToWorld() const;
+    // World position, rotation and scale in one walk up the parents.
+    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
     Matrix4 LocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;

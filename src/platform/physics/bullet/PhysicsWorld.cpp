@@ -57,7 +57,8 @@ BodyDesc Sanitized(const BodyDesc& in) {
     if (s.kind != ShapeDesc::Box && s.kind != ShapeDesc::Prism && s.kind != ShapeDesc::Capsule &&
         s.kind != ShapeDesc::Sphere)
         s.kind = ShapeDesc::Box;
-    s.halfExtents = {Usable(s.halfExtents.x, 0.5f), Usable(s.halfExtents.y, 0.5f), Usable(s.halfExtents.z, 0.5f)};
+    s.halfExtents = {Usable(s.halfExtents.x, 0.5f), Usable(s.halfExtents.y, 0.5f),
+                     Usable(s.halfExtents.z, 0.5f)};
     s.sides = std::clamp(s.sides, 3, kMaxPrismSides);
     s.radius = Usable(s.radius, 0.5f);
     s.height = Usable(s.height, 1.0f);
@@ -120,7 +121,7 @@ struct PhysicsWorld::Impl {
             return !movable ? kStaticGroup : kinematic ? kKinematicGroup : kDynamicGroup;
         }
         int Mask() const {
-            if (desc.trigger) return kAllGroups & ~kStaticGroup & ~kKinematicGroup;
+            if (desc.trigger) return movable ? kAllGroups : kAllGroups & ~kStaticGroup;
             return Dynamic() ? kAllGroups : kDynamicGroup | kTriggerGroup;
         }
         // Bullet holds the shape centre; the game holds the body origin.
@@ -221,9 +222,11 @@ struct PhysicsWorld::Impl {
             const uint64_t key = Key(a->id, b->id);
             touchingNow.push_back(key);
             if (std::binary_search(touching.begin(), touching.end(), key)) continue;
-            ContactEvent event{std::min(a->id, b->id), std::max(a->id, b->id), a->desc.trigger || b->desc.trigger};
-            const bool seen = std::any_of(events.begin(), events.end(),
-                                          [&](const ContactEvent& e) { return e.a == event.a && e.b == event.b; });
+            ContactEvent event{std::min(a->id, b->id), std::max(a->id, b->id),
+                               a->desc.trigger || b->desc.trigger};
+            const bool seen = std::any_of(events.begin(), events.end(), [&](const ContactEvent& e) {
+                return e.a == event.a && e.b == event.b;
+            });
             if (!seen) events.push_back(event);
         }
         std::sort(touchingNow.begin(), touchingNow.end());
@@ -288,7 +291,8 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc, Vector3 position, Quaternion r
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body->shape.get());
     info.m_friction = body->desc.friction;
     info.m_linearDamping = body->desc.linearDamping;
-    info.m_startWorldTransform = body->ShapeTransform(Finite(position) ? position : Vectors::Zero, UnitRotation(rotation));
+    info.m_startWorldTransform =
+        body->ShapeTransform(Finite(position) ? position : Vectors::Zero, UnitRotation(rotation));
     body->rigid = std::make_unique<btRigidBody>(info);
     btRigidBody* rigid = body->rigid.get();
     body->SetMassProps();
@@ -492,7 +496,8 @@ bool PhysicsWorld::RayCast(Vector3 origin, Vector3 direction, float maxDistance,
     impl->broadphase.getBroadphaseAabb(worldMin, worldMax);
     btScalar reach = 0;
     for (int corner = 0; corner < 8; ++corner) {
-        const btVector3 c((corner & 1) ? worldMax.x() : worldMin.x(), (corner & 2) ? worldMax.y() : worldMin.y(),
+        const btVector3 c((corner & 1) ? worldMax.x() : worldMin.x(),
+                          (corner & 2) ? worldMax.y() : worldMin.y(),
                           (corner & 4) ? worldMax.z() : worldMin.z());
         reach = std::max(reach, (c - from).length());
     }

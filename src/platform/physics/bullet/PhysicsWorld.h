@@ -16,7 +16,7 @@ namespace tf {
 using BodyId = uint32_t;
 
 struct ShapeDesc {
-    enum Kind { Box, Prism, Capsule, Sphere };
+    enum Kind : int { Box, Prism, Capsule, Sphere };
     Kind kind = Box;
     Vector3 halfExtents{0.5f, 0.5f, 0.5f};  // Box
     // Prism: a regular polygon of `sides` corners in the XZ plane, circumradius `radius`, first corner
@@ -31,15 +31,16 @@ struct ShapeDesc {
 struct BodyDesc {
     ShapeDesc shape;
     // A static body (neither flag) never moves by itself. A dynamic body is moved by the solver; a
-    // kinematic one only follows SetPose but still pushes dynamic bodies and reports contacts.
+    // kinematic one (kinematic set, with or without dynamic) only follows SetPose but still pushes
+    // dynamic bodies and reports contacts. Only these two can switch kind (SetKinematic).
     bool dynamic = false;
     bool kinematic = false;
-    bool trigger = false;          // reports enters, exerts no force
-    float mass = 1;                // dynamic bodies only
-    bool freezeRotation = false;   // runners stay upright: contacts never turn them
-    float friction = 0.5f;         // a touching pair slides with the mean of its two frictions
-    float linearDamping = 0;       // fraction of linear velocity lost per second, in [0, 1]
-    Vector3 scale{1, 1, 1};        // world scale of the object, applied to the shape and its centre
+    bool trigger = false;         // reports enters, exerts no force
+    float mass = 1;               // dynamic bodies only
+    bool freezeRotation = false;  // runners stay upright: contacts never turn them
+    float friction = 0.5f;        // a touching pair slides with the mean of its two frictions
+    float linearDamping = 0;      // fraction of linear velocity lost per second, in [0, 1]
+    Vector3 scale{1, 1, 1};       // world scale of the object, applied to the shape and its centre
     void* user = nullptr;
 };
 
@@ -50,7 +51,7 @@ const char* FindProblem(const BodyDesc& desc);
 class PhysicsWorld {
 public:
     struct ContactEvent {
-        BodyId a = 0, b = 0;  // a < b
+        BodyId a = 0, b = 0;   // a < b
         bool trigger = false;  // a or b is a trigger: an enter, not a collision
     };
     struct RayHit {
@@ -86,7 +87,9 @@ public:
     void GetPose(BodyId id, Vector3& position, Quaternion& rotation) const;
     Vector3 GetPosition(BodyId id) const;
 
-    // Rebuilds the shape at the new world scale of the object (a tile growing along Z).
+    // Rebuilds the shape at the new world scale of the object (a tile growing along Z). Boxes and
+    // prisms scale per axis; a capsule's radius follows the larger of X and Z and its height Y; a
+    // sphere follows the largest axis. A scale of 0 leaves a 1 mm sliver.
     void SetScale(BodyId id, Vector3 scale);
     Vector3 GetScale(BodyId id) const;
 

@@ -35,7 +35,8 @@ ShapeGeometry::ShapeGeometry(const ShapeDesc& shape, const Vector3& scale)
             const btScalar radiusZ = Thick(shape.radius * s.z());
             for (int i = 0; i < n; ++i) {
                 const double angle = 2 * std::numbers::pi * i / n;
-                corners.emplace_back(radiusX * btScalar(std::sin(angle)), 0, radiusZ * btScalar(std::cos(angle)));
+                corners.emplace_back(radiusX * btScalar(std::sin(angle)), 0,
+                                     radiusZ * btScalar(std::cos(angle)));
             }
             for (int i = 0; i < n; ++i) {
                 const btVector3& a = corners[i];
@@ -67,7 +68,8 @@ std::unique_ptr<btConvexShape> ShapeGeometry::BuildShape() const {
             // btBoxShape keeps its margin inside the half extents, but a margin thicker than the box
             // would turn it inside out.
             auto box = std::make_unique<btBoxShape>(halfExtents);
-            box->setMargin(std::min({btScalar(kHullMargin), halfExtents.x() / 2, halfExtents.y() / 2, halfExtents.z() / 2}));
+            box->setMargin(std::min(
+                {btScalar(kHullMargin), halfExtents.x() / 2, halfExtents.y() / 2, halfExtents.z() / 2}));
             return box;
         }
         case ShapeDesc::Prism: {

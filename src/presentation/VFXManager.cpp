@@ -1,0 +1,200 @@
+#include "presentation/VFXManager.h"
+
+#include "arena/PendingArena.h"
+#include "arena/Platform.h"
+#include "core/Singleton.h"
+#include "platform/assets/FieldReader.h"
+#include "platform/assets/Template.h"
+#include "platform/render/Renderers.h"
+#include "platform/scene/Scene.h"
+
+namespace tf {
+
+namespace {
+
+// Letter highlights play fast, fade for a second, then go back to the pool a second later.
+constexpr float kTemporarySpeed = 3;
+constexpr float kTemporaryFadeAfter = 1;
+constexpr float kTemporaryFreeAfter = 2;
+constexpr float kBonusScale = 0.5f;
+// Splashes rise a little out of the water surface they are placed on.
+constexpr float kSplashLift = 0.4f;
+// Highlights float just above the tile's top so they never sink into it.
+constexpr float kHighlightClearance = 0.02f;
+
+ParticleSystem* RootParticles(GameObject* effect) { return effect ? effect->GetComponent<ParticleSystem>() : nullptr; }
+
+ParticleSystem* SecondChildParticles(GameObject* effect) {
+    GameObject* child = effect ? effect->GetChild(1) : nullptr;
+    return child ? child->GetComponent<ParticleSystem>() : nullptr;
+}
+
+// A splash or coin sparkle is free once its particle system has finished playing.
+GameObject* FirstNotPlaying(const std::vector<Ref<GameObject>>& pool) {
+    for (const auto& ref : pool) {
+        GameObject* effect = ref.Get();
+        ParticleSystem* particles = RootParticles(effect);
+        if (particles && !particles->IsPlaying()) return effect;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void VFXManager::Reflect(FieldReader& f) {
+    f.Field("highlightEffect", highlightEffect);
+    f.Field("splashEffect", splashEffect);
+    f.Field("coinCollectedEffect", coinCollectedEffect);
+    f.Field("containerCapacity", containerCapacity);
+    f.Field("confetti", confetti);
+}
+
+void VFXManager::Awake() {
+    Scene& scene = GetScene();
+    GameObject* self = GetGameObject();
+    const size_t count = containerCapacity > 0 ? static_cast<size_t>(containerCapacity) : 0;
+    auto fill = [&](const Template* tpl, std::vector<Ref<GameObject>>& pool) {
+        pool.clear();
+        if (!tpl) return;
+        for (size_t i = 0; i < count; ++i)
+            pool.emplace_back(Instantiate(scene, *tpl, SpawnOptions{self, true, Vectors::Zero, IdentityRotation()}));
+    };
+    fill(highlightEffect, highlightEffectContainer);
+    fill(splashEffect, splashEffectContainer);
+    fill(coinCollectedEffect, coinCollectedEffectContainer);
+
+    highlightPoolScale.clear();
+    highlightUse.assign(highlightEffectContainer.size(), 0);
+    for (const auto& ref : highlightEffectContainer)
+        highlightPoolScale.push_back(ref ? ref->transform.localScale : Vectors::One);
+}
+
+Vector3 VFXManager::PoolScale(size_t index) const {
+    return index < highlightPoolScale.size() ? highlightPoolScale[index] : Vectors::One;
+}
+
+int VFXManager::FirstFreeHighlight() const {
+    for (size_t i = 0; i < highlightEffectContainer.size(); ++i) {
+        GameObject* effect = highlightEffectContainer[i].Get();
+        if (effect && !effect->activeSelf()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void VFXManager::SetHighlightEffect(Transform& newTemperaryParent) {
+    const int index = FirstFreeHighlight();
+    if (index < 0) return;
+    GameObject* highlight = highlightEffectContainer[index].Get();
+    GameObject* tile = newTemperaryParent.GetGameObject();
+
+    VFXMeshLocator* locator = highlight->AddComponent<VFXMeshLocator>();
+    locator->Init(highlight, tile, tile ? tile->GetChild(0) : nullptr);
+    highlight->SetActive(true);
+
+    ThemeManager* theme = Singleton<ThemeManager>::Instance();
+    if (theme && theme->IsBonusLevel()) highlight->transform.localScale = PoolScale(index) * kBonusScale;
+}
+
+void VFXManager::SetHighlightTemporaryEffect(const Vector3& targetPosition) {
+    const int index = FirstFreeHighlight();
+    if (index < 0) return;
+    if (highlightUse.size() < highlightEffectContainer.size()) highlightUse.resize(highlightEffectContainer.size(), 0);
+    GameObject* highlight = highlightEffectContainer[index].Get();
+    if (ParticleSystem* p = RootParticles(highlight)) p->simulationSpeed = kTemporarySpeed;
+    if (ParticleSystem* p = SecondChildParticles(highlight)) p->simulationSpeed = kTemporarySpeed;
+    highlight->transform.SetPosition(targetPosition);
+    highlight->SetActive(true);
+
+    // A level start in between hands the highlight back to the pool; the steps of this use must
+    // not then touch it again, since it may already serve the new level.
+    const uint32_t use = ++highlightUse[index];
+    Ref<GameObject> ref(highlight);
+    StartDelayed(kTemporaryFadeAfter, [this, index, use, ref] {
+        if (highlightUse[index] != use) return;
+        GameObject* h = ref.Get();
+        for (ParticleSystem* p : {RootParticles(h), SecondChildParticles(h)}) {
+            if (!p) continue;
+            p->Stop(true);
+            p->simulationSpeed = 1;
+        }
+    });
+    StartDelayed(kTemporaryFreeAfter, [this, index, use, ref] {
+        if (highlightUse[index] != use) return;
+        if (GameObject* h = ref.Get()) h->SetActive(false);
+    });
+}
+
+void VFXManager::SetSplashEffect(const Vector3& targetPosition) {
+    GameObject* splash = FirstNotPlaying(splashEffectContainer);
+    if (!splash) return;
+    splash->transform.SetPosition(targetPosition + Vector3(0, kSplashLift, 0));
+    RootParticles(splash)->Play();
+}
+
+void VFXManager::SetCoinCollectedEffect(const Vector3& effectPosition) {
+    GameObject* sparkle = FirstNotPlaying(coinCollectedEffectContainer);
+    if (!sparkle) return;
+    sparkle->transform.SetPosition(effectPosition);
+    RootParticles(sparkle)->Play();
+}
+
+void VFXManager::EmitConfetti() {
+    if (ParticleSystem* c = confetti.Get()) c->Play();
+}
+
+void VFXManager::VFXToDeffault() {
+    Scene& scene = GetScene();
+    GameObject* self = GetGameObject();
+    for (size_t i = 0; i < highlightEffectContainer.size(); ++i) {
+        GameObject* highlight = highlightEffectContainer[i].Get();
+        if (!highlight) continue;
+        if (i < highlightUse.size()) ++highlightUse[i];
+        if (VFXMeshLocator* locator = highlight->GetComponent<VFXMeshLocator>()) {
+            // It goes at the end of the frame; until then it must not pull the highlight back.
+            locator->Init(nullptr, nullptr, nullptr);
+            scene.Destroy(locator);
+        }
+        highlight->SetParent(self, false);
+        highlight->transform.localPosition = Vectors::Zero;
+        highlight->transform.localScale = PoolScale(i);
+        // A letter highlight cut short by the level start would otherwise keep its fast playback.
+        for (ParticleSystem* p : {RootParticles(highlight), SecondChildParticles(highlight)})
+            if (p) p->simulationSpeed = 1;
+        highlight->SetActive(false);
+    }
+    for (const auto* pool : {&splashEffectContainer, &coinCollectedEffectContainer}) {
+        for (const auto& ref : *pool) {
+            GameObject* effect = ref.Get();
+            if (!effect) continue;
+            if (ParticleSystem* p = RootParticles(effect)) p->Stop(true, true);
+            effect->transform.SetPosition(Vectors::Zero);
+        }
+    }
+    if (ParticleSystem* c = confetti.Get()) c->Stop(true, true);
+}
+
+void VFXMeshLocator::Init(GameObject* vfxInit, GameObject* platformInit, GameObject* centerPoint) {
+    VFX = vfxInit;
+    platform = platformInit;
+    centerPointVFX = centerPoint;
+    platformMesh = nullptr;
+    if (!platformInit) return;
+    MeshRenderer* mesh = platformInit->GetComponent<MeshRenderer>();
+    if (!mesh)
+        if (Platform* tile = platformInit->GetComponent<Platform>()) mesh = tile->meshRenderer.Get();
+    platformMesh = mesh;
+}
+
+void VFXMeshLocator::Update() {
+    GameObject* vfx = VFX.Get();
+    GameObject* tile = platform.Get();
+    if (!vfx || !tile) return;
+    // Without its centre point or mesh the tile gives no place to stand on; the highlight stays put.
+    GameObject* centre = centerPointVFX.Get();
+    MeshRenderer* mesh = platformMesh.Get();
+    if (!centre || !mesh) return;
+    const Vector3 c = centre->transform.GetPosition();
+    vfx->transform.SetPosition(Vector3(c.x, mesh->WorldBounds().max.y + kHighlightClearance, c.z));
+}
+
+}  // namespace tf
