@@ -9,6 +9,7 @@
 #include "core/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
+#include "core/LevelValidation.h"
 #include "platform/assets/Assets.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -44,22 +45,6 @@ std::string Game::DefaultContentDir() {
 
 long Game::FrameCount() const { return scene ? scene->time.frameCount : 0; }
 
-namespace {
-// Every level in the list must be a level definition: its root carries the LevelPrefab.
-void CheckLevelList(const GameConfig& config, LoadErrors& errors) {
-    for (size_t i = 0; i < config.Levels.LevelPrefabs.size(); ++i) {
-        const Template* t = config.Levels.LevelPrefabs[i];
-        if (!t) continue;
-        bool hasDefinition = false;
-        if (t->root.is_object() && t->root.contains("components") && t->root["components"].is_array())
-            for (const auto& c : t->root["components"])
-                hasDefinition = hasDefinition || (c.is_object() && c.value("type", "") == "LevelPrefab");
-        if (!hasDefinition)
-            errors.Add(config.file, "Levels.LevelPrefabs[" + std::to_string(i) + "]",
-                       "\"" + t->name + "\" (" + t->file + ") has no LevelPrefab component on its root");
-    }
-}
-}  // namespace
 
 int Game::Init(const Options& opts, std::string& error) {
     options = opts;
@@ -84,7 +69,7 @@ int Game::Init(const Options& opts, std::string& error) {
     fs::path configFile = content / "config" / "GameConfig.json";
     if (GameConfig* config = assets->LoadConfig<GameConfig>(configFile, errors)) {
         config->Validate(errors);
-        CheckLevelList(*config, errors);
+        ValidateLevelList(*config, errors);
     }
     nlohmann::json sceneJson;
     fs::path sceneFile = content / "scene.json";

@@ -231,5 +231,19 @@ TEST_F(ContentFaultTest, EmptyLevelListIsRefused) {
     EXPECT_NE(r.output.find("Levels.LevelPrefabs"), std::string::npos) << r.output;
 }
 
+TEST_F(ContentFaultTest, ColourCountsLargerThanTheFloorAreRefused) {
+    fs::path level = content / "levels" / "01-red-squares.json";
+    std::string text = ReadFile(level);
+    auto a = text.find("\"platformQuantity\": [");
+    auto b = text.find("]", a);
+    ASSERT_NE(a, std::string::npos);
+    text.replace(a, b - a + 1, "\"platformQuantity\": [20, 20, 20, 20]");
+    std::ofstream(level) << text;
+    RunResult r = Run();
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.output.find("01-red-squares.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("only 25 tiles"), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace tf

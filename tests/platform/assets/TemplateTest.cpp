@@ -122,6 +122,38 @@ TEST_F(TemplateTest, BrokenDataIsReportedWithFileFieldAndReason) {
     }
 }
 
+std::vector<std::string> hookLog;
+struct Hooked : Component {
+    std::string id;
+    void Reflect(FieldReader& f) override { f.Field("id", id); }
+    void Awake() override { hookLog.push_back(id + ".Awake"); }
+    void OnEnable() override { hookLog.push_back(id + ".OnEnable"); }
+    void Start() override { hookLog.push_back(id + ".Start"); }
+    void OnDisable() override { hookLog.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { hookLog.push_back(id + ".OnDestroy"); }
+};
+
+TEST_F(TemplateTest, HooksRunInHierarchyOrderAcrossInstantiateAndDestroy) {
+    ComponentRegistry::Global().Register<Hooked>("Hooked");
+    assets.AddTemplate("Tree", json::parse(R"({
+      "name": "Root", "components": [ { "type": "Hooked", "id": "root" } ],
+      "children": [ { "name": "On", "components": [ { "type": "Hooked", "id": "on" } ] },
+                    { "name": "Off", "active": false, "components": [ { "type": "Hooked", "id": "off" } ] } ]
+    })"));
+    Scene scene;
+    hookLog.clear();
+    GameObject* root = Instantiate(scene, *assets.FindTemplate("Tree"));
+    // Every field is set before the first Awake; inactive objects wait until switched on.
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"root.Awake", "root.OnEnable", "on.Awake", "on.OnEnable"}));
+    hookLog.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"root.Start", "on.Start"}));
+    hookLog.clear();
+    scene.DestroyImmediate(root);
+    // Never-woken components get no teardown hooks.
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"root.OnDisable", "on.OnDisable", "root.OnDestroy", "on.OnDestroy"}));
+}
+
 TEST_F(TemplateTest, ContentFolderLoadsAndReportsBadFiles) {
     Assets fresh;
     LoadErrors errors;

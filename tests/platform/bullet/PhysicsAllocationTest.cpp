@@ -54,17 +54,20 @@ TEST(Allocation, IdleStepAndRaysAllocateNothing) {
         world.Create(Trigger({20, 1, 20}), {8, -5, 8}, IdentityRotation());
         for (int i = 0; i < 10; ++i)
             runners.push_back(world.Create(Runner(), {i * 1.8f, 0.1f, i * 1.6f}, IdentityRotation()));
-        Steps(world, 200);
-
-        armed = true;
         int rayHits = 0;
-        for (int i = 0; i < 100; ++i) {
+        auto frame = [&] {
             world.Step(kStep);
             for (BodyId r : runners) {
                 PhysicsWorld::RayHit hit;
                 rayHits += world.RayCast(world.GetPosition(r), kDown, kInf, hit);
             }
-        }
+        };
+        // Settling in: the first contacts and the first ray take their buffers.
+        for (int i = 0; i < 200; ++i) frame();
+
+        rayHits = 0;
+        armed = true;
+        for (int i = 0; i < 100; ++i) frame();
         armed = false;
         EXPECT_EQ(allocations, 0);
         EXPECT_EQ(rayHits, 100 * 10);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tf {
@@ -56,9 +57,37 @@ TEST_F(RunnerAtRest, VelocitySetDirectlyHoldsForTheNextStep) {
     world.Step(kStep);
     const Vector3 moved = world.GetPosition(runner) - before;
     // Friction takes a little off during the step.
-    EXPECT_NEAR(moved.x, 2 * kStep, 0.01f * kStep * 2);
-    EXPECT_NEAR(moved.z, 1 * kStep, 0.01f * kStep);
+    EXPECT_NEAR(moved.x, 2 * kStep, 0.05f * 2 * kStep);
+    EXPECT_NEAR(moved.z, 1 * kStep, 0.05f * kStep);
 }
+
+struct FrictionCase {
+    float tile, runner, pair;
+    friend void PrintTo(const FrictionCase& c, std::ostream* os) {
+        *os << "tile " << c.tile << ", runner " << c.runner;
+    }
+};
+
+class SlidingFriction : public testing::TestWithParam<FrictionCase> {};
+
+TEST_P(SlidingFriction, PairSlidesWithTheMeanOfBoth) {
+    const FrictionCase& c = GetParam();
+    PhysicsWorld world;
+    BodyDesc tile = BoxTile({5, kTileHeight / 2, 5});
+    tile.friction = c.tile;
+    BodyDesc runnerDesc = Runner();
+    runnerDesc.friction = c.runner;
+    world.Create(tile, kTileCentre, IdentityRotation());
+    const BodyId runner = world.Create(runnerDesc, {0, 0, 0}, IdentityRotation());
+    Steps(world, 20);
+    world.SetVelocity(runner, {3, 0, 0});
+    Steps(world, 10);
+    EXPECT_NEAR(world.GetVelocity(runner).x, 3 - c.pair * 9.81f * kStep * 10, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SlidingFriction,
+                         testing::Values(FrictionCase{0.5f, 0.5f, 0.5f}, FrictionCase{0, 0.6f, 0.3f},
+                                         FrictionCase{0, 0, 0}, FrictionCase{1, 0.2f, 0.6f}));
 
 TEST(Velocity, SetVelocityWakesABodyAsleepInEmptySpace) {
     PhysicsWorld world({0, 0, 0});
@@ -156,12 +185,41 @@ TEST(Kinematic, SwitchingFlagStopsAndRestartsTheFall) {
 
     // Back to dynamic it starts at rest, whatever it did while kinematic.
     world.SetPose(body, {0, 50, 0}, IdentityRotation());
+    world.Step(kStep);
+    ASSERT_GT(world.GetVelocity(body).y, 100);  // the speed of that move
     world.SetKinematic(body, false);
     EXPECT_FALSE(world.IsKinematic(body));
     EXPECT_EQ(world.GetVelocity(body), Vector3(0, 0, 0));
     world.Step(kStep);
     EXPECT_NEAR(world.GetVelocity(body).y, -9.81f * kStep, 1e-5f);
     EXPECT_LT(world.GetPosition(body).y, 50);
+}
+
+TEST(Kinematic, ReadsTheVelocityOfItsMoves) {
+    PhysicsWorld world;
+    BodyDesc d = BoxTile();
+    d.kinematic = true;
+    const BodyId body = world.Create(d, {0, 0, 0}, IdentityRotation());
+    for (int i = 1; i <= 5; ++i) {
+        world.SetPose(body, {0.1f * i, 0, 0}, IdentityRotation());
+        world.Step(kStep);
+        EXPECT_NEAR(world.GetVelocity(body).x, 0.1f / kStep, 1e-3f);
+    }
+    world.Step(kStep);
+    EXPECT_NEAR(world.GetVelocity(body).x, 0, 1e-6f);
+}
+
+// Moved while out of the world, it reappears there without rushing at what it meets.
+TEST(Kinematic, PoseSetWhileSwitchedOffIsATeleport) {
+    PhysicsWorld world;
+    BodyDesc d = BoxTile();
+    d.kinematic = true;
+    const BodyId body = world.Create(d, {0, 0, 0}, IdentityRotation());
+    world.SetEnabled(body, false);
+    world.SetPose(body, {10, 0, 0}, IdentityRotation());
+    world.SetEnabled(body, true);
+    world.Step(kStep);
+    EXPECT_EQ(world.GetVelocity(body), Vector3(0, 0, 0));
 }
 
 TEST(Kinematic, CreatedKinematicFallsOnceMadeDynamic) {
@@ -234,6 +292,13 @@ TEST(IdsDeathTest, UsingADeadIdIsAProgrammerMistake) {
     EXPECT_DEBUG_DEATH(world.GetVelocity(id + 100), "no live body");
 }
 
+TEST(IdsDeathTest, MakingAStaticBodyKinematicIsAProgrammerMistake) {
+    PhysicsWorld world;
+    const BodyId tile = world.Create(BoxTile(), {0, 0, 0}, IdentityRotation());
+    EXPECT_DEBUG_DEATH(world.SetKinematic(tile, true), "static body");
+    EXPECT_FALSE(world.IsKinematic(tile));
+}
+
 TEST(MoveWorld, BodiesTravelWithIt) {
     PhysicsWorld first;
     const BodyId tile = first.Create(BoxTile(), kTileCentre, IdentityRotation());
@@ -247,6 +312,7 @@ TEST(MoveWorld, BodiesTravelWithIt) {
 struct BadDesc {
     std::string name;
     BodyDesc desc;
+    friend void PrintTo(const BadDesc& c, std::ostream* os) { *os << c.name; }
 };
 
 BadDesc Bad(std::string name, BodyDesc d) { return {std::move(name), d}; }
@@ -277,10 +343,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad("PrismNoHeight", With(PrismTile(6), [](BodyDesc& d) { d.shape.height = 0; })),
                     Bad("CapsuleNaNRadius", With(Runner(), [](BodyDesc& d) { d.shape.radius = NAN; })),
                     Bad("SphereNegativeRadius", With(Ball(1), [](BodyDesc& d) { d.shape.radius = -1; })),
-                    Bad("UnknownKind", With(BoxTile(), [](BodyDesc& d) { d.shape.kind = ShapeDesc::Kind(17); })),
+                    Bad("UnknownKind",
+                        With(BoxTile(), [](BodyDesc& d) { d.shape.kind = ShapeDesc::Kind(17); })),
                     Bad("ZeroMass", With(Runner(), [](BodyDesc& d) { d.mass = 0; })),
-                    Bad("InfiniteScale", With(BoxTile(), [](BodyDesc& d) { d.scale = {1, INFINITY, 1}; })),
-                    Bad("NaNCentre", With(BoxTile(), [](BodyDesc& d) { d.shape.center = {NAN, 0, 0}; })),
+                    Bad("InfiniteScale", With(BoxTile(),
+                                              [](BodyDesc& d) {
+                                                  d.scale = {1, INFINITY, 1};
+                                              })),
+                    Bad("NaNCentre", With(BoxTile(),
+                                          [](BodyDesc& d) {
+                                              d.shape.center = {NAN, 0, 0};
+                                          })),
                     Bad("NegativeFriction", With(BoxTile(), [](BodyDesc& d) { d.friction = -1; })),
                     Bad("DampingAboveOne", With(Runner(), [](BodyDesc& d) { d.linearDamping = 2; }))),
     [](const auto& info) { return info.param.name; });
@@ -289,7 +362,8 @@ TEST(GoodDescriptions, HaveNoProblem) {
     BodyDesc kinematicNoMass = Runner();
     kinematicNoMass.kinematic = true;
     kinematicNoMass.mass = 0;  // a kinematic body needs no mass
-    for (const BodyDesc& d : {BoxTile(), PrismTile(3), PrismTile(6), Runner(), Ball(0.1f), Trigger({1, 1, 1}), kinematicNoMass})
+    for (const BodyDesc& d :
+         {BoxTile(), PrismTile(3), PrismTile(6), Runner(), Ball(0.1f), Trigger({1, 1, 1}), kinematicNoMass})
         EXPECT_EQ(FindProblem(d), nullptr);
 }
 

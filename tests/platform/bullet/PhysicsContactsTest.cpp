@@ -85,6 +85,28 @@ TEST(Contacts, StaticTilesDoNotReportEachOther) {
     EXPECT_TRUE(world.NewContacts().empty());
 }
 
+// Bullet keeps a pair (and an empty manifold) for bodies whose bounds overlap; that is no contact.
+TEST(Contacts, OverlappingBoundsAloneAreNoContact) {
+    PhysicsWorld world;
+    const BodyId tile = world.Create(BoxTile({3, kTileHeight / 2, 3}), kTileCentre, IdentityRotation());
+    // A long thin wall along the diagonal x = -z: its bounds cover the runner's, its body is 1.4 away.
+    const BodyId wall = world.Create(BoxTile({2, 0.25f, 0.05f}), {0, 0.5f, 0}, FromEuler({0, 45, 0}));
+    const BodyId runner = world.Create(Runner(), {1, 0.1f, 1}, IdentityRotation());
+    int reports = 0;
+    for (int i = 0; i < 50; ++i) {
+        world.Step(kStep);
+        for (const auto& e : world.NewContacts()) {
+            EXPECT_EQ(e.a, tile);
+            EXPECT_EQ(e.b, runner);
+            ++reports;
+        }
+    }
+    EXPECT_EQ(reports, 1);
+    PhysicsWorld::RayHit hit;
+    ASSERT_TRUE(world.RayCast({1, 3, -1}, kDown, kInf, hit));
+    EXPECT_EQ(hit.body, wall);
+}
+
 TEST(Contacts, KinematicPlatformCarriesAndReports) {
     PhysicsWorld world;
     BodyDesc lift = BoxTile();
@@ -144,7 +166,7 @@ TEST_F(FallIntoWater, EnterIsReportedWhileTheRunnerIsStillInside) {
     }
     ASSERT_FALSE(world.NewContacts().empty());
     const float feet = world.GetPosition(runner).y;
-    EXPECT_LT(feet, -4 + 0.4f);   // reached the surface (with at most one step of travel)
+    EXPECT_LT(feet, -4 + 0.4f);  // reached the surface (with at most one step of travel)
     EXPECT_GT(feet, -6);
 }
 
@@ -159,6 +181,26 @@ TEST_F(FallIntoWater, KinematicBodyEntersToo) {
         enters += int(world.NewContacts().size());
     }
     EXPECT_EQ(enters, 1);
+}
+
+// A trigger is its shape, not its bounds: a diamond-turned volume is missed by a runner falling
+// past its corner.
+TEST(TriggerShape, FallingThroughTheBoundsButNotTheVolumeIsNoEnter) {
+    PhysicsWorld world;
+    world.Create(Trigger({2, 0.5f, 2}), {0, -5, 0}, FromEuler({0, 45, 0}));
+    // The volume's corner points along +X at x = 2.83; its bounds' corner at (2.83, 2.83) is empty.
+    const BodyId outside = world.Create(Runner(), {2.2f, 0, 2.2f}, IdentityRotation());
+    const BodyId inside = world.Create(Runner(), {2.2f, 0, 0}, IdentityRotation());
+    int outsideEnters = 0, insideEnters = 0;
+    for (int i = 0; i < 100; ++i) {
+        world.Step(kStep);
+        for (const auto& e : world.NewContacts()) {
+            outsideEnters += e.b == outside;
+            insideEnters += e.b == inside;
+        }
+    }
+    EXPECT_EQ(outsideEnters, 0);
+    EXPECT_EQ(insideEnters, 1);
 }
 
 TEST_F(FallIntoWater, StaticTileInsideTheWaterIsNoEnter) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace tf {
@@ -104,12 +105,32 @@ TEST(RayIntoATile, OriginDeepInsideMissesIt) {
     EXPECT_FALSE(world.RayCast({0, -0.1f, 0}, {0, 1, 0}, kInf, hit));
 }
 
+// The step computes bounds before it moves bodies; a body knocked away in that step must still be
+// found where it went.
+TEST(RayAfterAStep, FindsABodyWhereTheStepLeftIt) {
+    PhysicsWorld world({0, 0, 0});
+    BodyDesc paddle = BoxTile({0.5f, 0.5f, 0.5f});
+    paddle.kinematic = true;
+    const BodyId bat = world.Create(paddle, {-1, 0, 0}, IdentityRotation());
+    const BodyId ball = world.Create(Ball(0.2f), {0, 0, 0}, IdentityRotation());
+    for (int i = 1; i <= 10; ++i) {
+        world.SetPose(bat, {-1 + 0.4f * i, 0, 0}, IdentityRotation());
+        world.Step(kStep);
+        PhysicsWorld::RayHit hit;
+        ASSERT_TRUE(world.RayCast(world.GetPosition(ball) + Vector3(0, 5, 0), kDown, kInf, hit))
+            << "step " << i;
+        EXPECT_EQ(hit.body, ball);
+    }
+    EXPECT_GT(world.GetPosition(ball).x, 2);
+}
+
 struct SurfaceCase {
     std::string name;
     BodyDesc body;
     Quaternion rotation;
     Vector3 origin, direction;
     Vector3 point, normal;
+    friend void PrintTo(const SurfaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RaySurface : public testing::TestWithParam<SurfaceCase> {};
@@ -122,7 +143,8 @@ TEST_P(RaySurface, HitPointAndNormalAreExact) {
     PhysicsWorld::RayHit hit;
     ASSERT_TRUE(world.RayCast(c.origin, c.direction, kInf, hit));
     EXPECT_EQ(hit.body, id);
-    EXPECT_NEAR(glm::length(hit.point - c.point), 0, 1e-4f) << hit.point.x << " " << hit.point.y << " " << hit.point.z;
+    EXPECT_NEAR(glm::length(hit.point - c.point), 0, 1e-4f)
+        << hit.point.x << " " << hit.point.y << " " << hit.point.z;
     EXPECT_NEAR(glm::length(hit.normal - c.normal), 0, 1e-4f)
         << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
     EXPECT_NEAR(hit.distance, glm::length(hit.point - c.origin), 1e-4f);
@@ -133,14 +155,48 @@ const float kS = std::sqrt(0.5f);
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RaySurface,
     testing::Values(
-        SurfaceCase{"SphereOffCentre", Ball(1), IdentityRotation(), {0.6f, 5, 0}, kDown, {0.6f, 0.8f, 0}, {0.6f, 0.8f, 0}},
-        SurfaceCase{"CapsuleSide", Runner(), IdentityRotation(), {3, 0.8f, 0}, {-1, 0, 0}, {0.3f, 0.8f, 0}, {1, 0, 0}},
+        SurfaceCase{"SphereOffCentre",
+                    Ball(1),
+                    IdentityRotation(),
+                    {0.6f, 5, 0},
+                    kDown,
+                    {0.6f, 0.8f, 0},
+                    {0.6f, 0.8f, 0}},
+        SurfaceCase{"CapsuleSide",
+                    Runner(),
+                    IdentityRotation(),
+                    {3, 0.8f, 0},
+                    {-1, 0, 0},
+                    {0.3f, 0.8f, 0},
+                    {1, 0, 0}},
         SurfaceCase{"CapsuleTop", Runner(), IdentityRotation(), {0, 5, 0}, kDown, {0, 1.6f, 0}, {0, 1, 0}},
-        SurfaceCase{"CapsuleBottomCapFromBelow", Runner(), IdentityRotation(), {0, -3, 0}, {0, 1, 0}, {0, 0, 0}, {0, -1, 0}},
-        SurfaceCase{"BoxTurnedFace", BoxTile({1, 1, 1}), FromEuler({0, 0, 45}), {0.5f, 5, 0}, kDown,
-                    {0.5f, std::sqrt(2.0f) - 0.5f, 0}, {kS, kS, 0}},
-        SurfaceCase{"HexagonSide", PrismTile(6), IdentityRotation(), {5, 0, 0}, {-1, 0, 0}, {std::sqrt(0.75f), 0, 0}, {1, 0, 0}},
-        SurfaceCase{"HexagonUnderside", PrismTile(6), IdentityRotation(), {0.3f, -5, 0.1f}, {0, 1, 0}, {0.3f, -0.25f, 0.1f},
+        SurfaceCase{"CapsuleBottomCapFromBelow",
+                    Runner(),
+                    IdentityRotation(),
+                    {0, -3, 0},
+                    {0, 1, 0},
+                    {0, 0, 0},
+                    {0, -1, 0}},
+        SurfaceCase{"BoxTurnedFace",
+                    BoxTile({1, 1, 1}),
+                    FromEuler({0, 0, 45}),
+                    {0.5f, 5, 0},
+                    kDown,
+                    {0.5f, std::sqrt(2.0f) - 0.5f, 0},
+                    {kS, kS, 0}},
+        SurfaceCase{"HexagonSide",
+                    PrismTile(6),
+                    IdentityRotation(),
+                    {5, 0, 0},
+                    {-1, 0, 0},
+                    {std::sqrt(0.75f), 0, 0},
+                    {1, 0, 0}},
+        SurfaceCase{"HexagonUnderside",
+                    PrismTile(6),
+                    IdentityRotation(),
+                    {0.3f, -5, 0.1f},
+                    {0, 1, 0},
+                    {0.3f, -0.25f, 0.1f},
                     {0, -1, 0}}),
     [](const auto& info) { return info.param.name; });
 

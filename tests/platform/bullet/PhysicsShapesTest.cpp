@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 
 namespace tf {
@@ -18,6 +20,7 @@ struct RestCase {
     BodyDesc tile;
     BodyDesc faller;
     float restHeight;  // expected height of the faller's origin above the tile top
+    friend void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RestingHeight : public testing::TestWithParam<RestCase> {};
@@ -33,20 +36,21 @@ TEST_P(RestingHeight, FallerSettlesOnTheTileTop) {
     EXPECT_NEAR(world.GetVelocity(faller).y, 0, 1e-2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tiles, RestingHeight,
-    testing::Values(RestCase{"RunnerOnBox", BoxTile(), Runner(), 0}, RestCase{"RunnerOnHexagon", PrismTile(6), Runner(), 0},
-                    RestCase{"RunnerOnTriangle", PrismTile(3), Runner(), 0},
-                    RestCase{"RunnerOnSquarePrism", PrismTile(4), Runner(), 0},
-                    RestCase{"BallOnHexagon", PrismTile(6), Ball(0.2f), 0.2f},
-                    RestCase{"BallOnBox", BoxTile(), Ball(0.2f), 0.2f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tiles, RestingHeight,
+                         testing::Values(RestCase{"RunnerOnBox", BoxTile(), Runner(), 0},
+                                         RestCase{"RunnerOnHexagon", PrismTile(6), Runner(), 0},
+                                         RestCase{"RunnerOnTriangle", PrismTile(3), Runner(), 0},
+                                         RestCase{"RunnerOnSquarePrism", PrismTile(4), Runner(), 0},
+                                         RestCase{"BallOnHexagon", PrismTile(6), Ball(0.2f), 0.2f},
+                                         RestCase{"BallOnBox", BoxTile(), Ball(0.2f), 0.2f}),
+                         [](const auto& info) { return info.param.name; });
 
 struct CornerCase {
     std::string name;
     int sides;
     float x, z;
     bool inside;
+    friend void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrismCorners : public testing::TestWithParam<CornerCase> {};
@@ -79,19 +83,48 @@ TEST_P(PrismCorners, RaysAndBodiesSeeTheSameOutline) {
 
 // Radius 1: the hexagon's corner is at z = 1 and its flat side at x = 0.866; the triangle's
 // corner at z = 1, its far side at z = -0.5, its other corners at (±0.866, -0.5).
-INSTANTIATE_TEST_SUITE_P(
-    Outlines, PrismCorners,
-    testing::Values(CornerCase{"HexagonInsideFirstCorner", 6, 0, 0.98f, true},
-                    CornerCase{"HexagonOutsideFirstCorner", 6, 0, 1.02f, false},
-                    CornerCase{"HexagonInsideFlatSide", 6, 0.85f, 0, true},
-                    CornerCase{"HexagonOutsideFlatSide", 6, 0.88f, 0, false},
-                    CornerCase{"TriangleInsideFirstCorner", 3, 0, 0.97f, true},
-                    CornerCase{"TriangleOutsideFirstCorner", 3, 0, 1.02f, false},
-                    CornerCase{"TriangleInsideFarSide", 3, 0, -0.49f, true},
-                    CornerCase{"TriangleOutsideFarSide", 3, 0, -0.52f, false},
-                    CornerCase{"TriangleInsideRightCorner", 3, 0.84f, -0.48f, true},
-                    CornerCase{"TriangleOutsideLeftCorner", 3, -0.88f, -0.5f, false}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Outlines, PrismCorners,
+                         testing::Values(CornerCase{"HexagonInsideFirstCorner", 6, 0, 0.98f, true},
+                                         CornerCase{"HexagonOutsideFirstCorner", 6, 0, 1.02f, false},
+                                         CornerCase{"HexagonInsideFlatSide", 6, 0.85f, 0, true},
+                                         CornerCase{"HexagonOutsideFlatSide", 6, 0.88f, 0, false},
+                                         CornerCase{"TriangleInsideFirstCorner", 3, 0, 0.97f, true},
+                                         CornerCase{"TriangleOutsideFirstCorner", 3, 0, 1.02f, false},
+                                         CornerCase{"TriangleInsideFarSide", 3, 0, -0.49f, true},
+                                         CornerCase{"TriangleOutsideFarSide", 3, 0, -0.52f, false},
+                                         CornerCase{"TriangleInsideRightCorner", 3, 0.84f, -0.48f, true},
+                                         CornerCase{"TriangleOutsideLeftCorner", 3, -0.88f, -0.5f, false}),
+                         [](const auto& info) { return info.param.name; });
+
+struct SideCase {
+    std::string name;
+    BodyDesc tile;
+    Vector3 towards;     // unit direction from the tile centre to the side
+    float sideDistance;  // from the tile centre to that side
+    friend void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SideFaces : public testing::TestWithParam<SideCase> {};
+
+// Runners also meet tiles side on (falling past a neighbour). With gravity pulling towards a side,
+// a ball comes to rest on it where the tile ends.
+TEST_P(SideFaces, CarryABodyWhereTheTileEnds) {
+    const SideCase& c = GetParam();
+    PhysicsWorld world(-c.towards * 9.81f);
+    world.Create(c.tile, {0, 0, 0}, IdentityRotation());
+    constexpr float kRadius = 0.1f;
+    const BodyId ball = world.Create(Ball(kRadius), c.towards * 1.5f, IdentityRotation());
+    Steps(world, 100);
+    EXPECT_NEAR(glm::dot(world.GetPosition(ball), c.towards), c.sideDistance + kRadius, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, SideFaces,
+                         testing::Values(SideCase{"BoxX", BoxTile(), {1, 0, 0}, 1},
+                                         SideCase{
+                                             "HexagonFlatSide", PrismTile(6), {1, 0, 0}, std::sqrt(0.75f)},
+                                         SideCase{"TriangleFarSide", PrismTile(3), {0, 0, -1}, 0.5f},
+                                         SideCase{"HexagonTop", PrismTile(6), {0, 1, 0}, kTileHeight / 2}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(PrismShape, RotationTurnsTheOutline) {
     PhysicsWorld world;
@@ -106,6 +139,7 @@ struct ScaleCase {
     std::string name;
     BodyDesc tile;
     float newlyCoveredZ;  // covered after the tile doubles along Z, not before
+    friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TileScale : public testing::TestWithParam<ScaleCase> {};
