@@ -72,23 +72,23 @@ template <class T>
 class SingletonScriptableObject : public ScriptableObject {
 public:
     static T* Instance() {
-        if (_instance && loadedFrom == Assets::Current()) return _instance;
-        _instance = nullptr;
         Assets* assets = Assets::Current();
+        if (_instance && assets && loadedFrom == assets->Generation()) return _instance;
+        _instance = nullptr;
         std::vector<T*> found = assets ? assets->ConfigsOfType<T>() : std::vector<T*>{};
         if (found.empty()) {
             Log::Error("There are no objects of type " + FullTypeNameOf(typeid(T)));
             return nullptr;
         }
         _instance = found.front();
-        loadedFrom = assets;
+        loadedFrom = assets->Generation();
         if (found.size() > 1) Log::Error("There are more than 1 object of type " + FullTypeNameOf(typeid(T)));
         return _instance;
     }
 
 private:
     static inline T* _instance = nullptr;
-    static inline const Assets* loadedFrom = nullptr;
+    static inline uint64_t loadedFrom = 0;
 };
 
 }  // namespace tf

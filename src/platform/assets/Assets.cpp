@@ -13,7 +13,11 @@ namespace tf {
 namespace fs = std::filesystem;
 
 namespace {
-Assets* currentAssets = nullptr;
+std::vector<Assets*>& LiveAssets() {
+    static std::vector<Assets*> live;
+    return live;
+}
+uint64_t assetsGeneration = 0;
 
 std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -27,16 +31,14 @@ std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
 }
 }  // namespace
 
-Assets::Assets() {
-    previous = currentAssets;
-    currentAssets = this;
-}
+Assets::Assets() : generation(++assetsGeneration) { LiveAssets().push_back(this); }
 
 Assets::~Assets() {
-    if (currentAssets == this) currentAssets = previous;
+    auto& live = LiveAssets();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Assets* Assets::Current() { return currentAssets; }
+Assets* Assets::Current() { return LiveAssets().empty() ? nullptr : LiveAssets().back(); }
 
 bool Assets::ParseJsonFile(const fs::path& file, nlohmann::json& out, LoadErrors& errors) const {
     std::ifstream in(file);

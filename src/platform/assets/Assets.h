@@ -32,6 +32,8 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
     static Assets* Current();
+    // Differs for every Assets ever made, so caches keyed on it never mistake a new one for an old one.
+    uint64_t Generation() const { return generation; }
 
     // Loads materials.json, sprites/*.png, templates/**.json and levels/*.json from `contentDir`.
     bool Load(const std::filesystem::path& contentDir, LoadErrors& errors);
@@ -74,7 +76,7 @@ private:
     std::map<std::string, std::unique_ptr<Template>> templates;
     std::map<std::string, std::unique_ptr<Sprite>> sprites;
     std::map<std::type_index, std::vector<std::unique_ptr<ScriptableObject>>> configs;
-    Assets* previous = nullptr;
+    uint64_t generation = 0;
 
 public:
     // Parses `file` as JSON; reports a syntax error with its line.

@@ -9,13 +9,16 @@
 namespace tf {
 
 namespace {
-Scene* currentScene = nullptr;
+// Live scenes, newest last: the newest is current, whichever order they are destroyed in.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> live;
+    return live;
+}
 uint64_t generation = 0;
 }  // namespace
 
 Scene::Scene() : tweens(std::make_unique<TweenManager>()), scheduler(std::make_unique<Scheduler>()) {
-    previous = currentScene;
-    currentScene = this;
+    LiveScenes().push_back(this);
     ++generation;
 }
 
@@ -30,10 +33,11 @@ Scene::~Scene() {
         if (!objects[i]->destroyed) DestroyNow(objects[i].get());
     objects.clear();
     systems.clear();
-    if (currentScene == this) currentScene = previous;
+    auto& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Scene* Scene::Current() { return currentScene; }
+Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 uint64_t Scene::Generation() { return generation; }
 
 GameObject* Scene::CreateGameObject(const std::string& name, GameObject* parent) {

@@ -122,7 +122,6 @@ private:
     std::unique_ptr<Scheduler> scheduler;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems;
     std::vector<SceneSystem*> systemOrder;
-    Scene* previous = nullptr;
     double accumulator = 0;
     bool anyDead = false;
     bool tearingDown = false;

@@ -1,0 +1,186 @@
+#include "arena/Platform.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "characters/PendingCharacters.h"
+#include "characters/PlayerControl.h"
+#include "core/LevelManager.h"
+#include "core/LevelPrefab.h"
+#include "core/Singleton.h"
+#include "platform/assets/FieldReader.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Renderers.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Widgets.h"
+#include "presentation/VFXManager.h"
+
+namespace tf {
+
+namespace {
+
+constexpr const char* kDissolve = "_DissolveValue";
+constexpr float kImageFadeTime = 0.25f;
+
+// The level definition the tile belongs to: its own level copy first, the scene's current one otherwise.
+LevelPrefab* LevelOf(const GameObject* tile) {
+    for (const GameObject* o = tile; o; o = o->GetParent())
+        if (LevelPrefab* level = o->GetComponent<LevelPrefab>()) return level;
+    return Singleton<LevelPrefab>::Instance();
+}
+
+// Letters only: multi-byte characters pass through untouched rather than being mangled byte by byte.
+std::string UpperCase(const std::string& text) {
+    std::string out = text;
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+void Platform::Reflect(FieldReader& f) {
+    f.Field("platformMaterial", platformMaterial);
+    f.Field("meshRenderer", meshRenderer);
+    f.Field("correctPlatform", correctPlatform);
+    f.Field("prohibitedToVanish", prohibitedToVanish);
+    f.Field("isItCorrectImage", isItCorrectImage);
+    f.Field("letter", letter);
+    f.Field("imageTask", imageTask);
+    f.Field("positionForCoin", positionForCoin);
+    f.Field("isItCoinPositionEmpty", isItCoinPositionEmpty);
+}
+
+void Platform::SetNewMaterial(Material* newMaterial) {
+    if (!newMaterial) {
+        Log::Warning("Platform - no material given to '" + GetGameObject()->name + "', it keeps its colour");
+        return;
+    }
+    platformMaterial = newMaterial;
+    if (MeshRenderer* renderer = meshRenderer.Get()) renderer->SetSharedMaterial(newMaterial);
+    // Only the colour task judges tiles by colour; other tasks mark correct tiles their own way.
+    LevelPrefab* level = LevelOf(GetGameObject());
+    if (level && level->lvlType == LvlType::ColorTask) correctPlatform = newMaterial == level->aimMaterial;
+}
+
+void Platform::SetNewLetter(const std::string* newLetter) {
+    Text* label = letter.Get();
+    if (!label) return;
+    label->text = newLetter ? UpperCase(*newLetter) : std::string();
+}
+
+void Platform::SetNewImage(Sprite* newSprite, bool isItCorrect) {
+    if (!newSprite) return;
+    if (Image* picture = imageTask.Get()) {
+        picture->GetGameObject()->SetActive(true);
+        picture->sprite = newSprite;
+    }
+    isItCorrectImage = isItCorrect;
+}
+
+void Platform::SetCoinOnPosition(GameObject* coinToSet) {
+    if (!coinToSet) return;
+    GameObject* point = positionForCoin.Get();
+    if (!point) {
+        Log::Warning("Platform - '" + GetGameObject()->name + "' has no coin point, the coin stays where it is");
+        return;
+    }
+    coinToSet->transform.SetPosition(point->transform.GetPosition());
+    coinToSet->transform.SetRotation(IdentityRotation());
+    if (!coinToSet->activeSelf()) coinToSet->SetActive(true);
+}
+
+void Platform::SmoothlyRemoveImage() {
+    Image* picture = imageTask.Get();
+    if (!picture) return;
+    Ref<Image> target(picture);
+    Tweens()
+        .TweenFloat(
+            [target] { return target ? target->color.a : 0.0f; },
+            [target](float a) {
+                if (target) target->color.a = a;
+            },
+            0.0f, kImageFadeTime)
+        ->SetEase(Ease::OutSine)
+        .SetOwner(OwnerId())
+        .SetTarget(picture);
+}
+
+void Platform::RemoveCurrentPlatform(float delay) {
+    if (prohibitedToVanish) return;
+    delay = std::max(0.0f, delay);
+    // The step dies if the tile goes off some other way first; the dissolve is owned by this
+    // component and so keeps running after the switch-off, finishing at twice the delay.
+    StartDelayed(delay, [this] { GetGameObject()->SetActive(false); });
+    MeshRenderer* renderer = meshRenderer.Get();
+    if (!renderer) return;
+    Ref<MeshRenderer> target(renderer);
+    // The renderer's own copy is fetched on every step: a later shared-material swap drops the
+    // old copy, and the dissolve must never write into a freed one.
+    Tweens()
+        .TweenFloat(
+            [target] { return target ? target->GetMaterial()->GetFloat(kDissolve) : 1.0f; },
+            [target](float v) {
+                if (target) target->GetMaterial()->SetFloat(kDissolve, v);
+            },
+            1.0f, 2.0f * delay)
+        ->SetOwner(OwnerId())
+        .SetTarget(renderer);
+}
+
+void Platform::ScaleCurrentPlatform(float timeForScaling, float targetScale) {
+    Transform* t = &GetTransform();
+    Tweens()
+        .TweenFloat([t] { return t->localScale.z; }, [t](float z) { t->localScale.z = z; }, targetScale,
+                    std::max(0.0f, timeForScaling))
+        ->SetOwner(OwnerId())
+        .SetTarget(t);
+}
+
+bool Platform::CompareTextContent(int32_t correctAnswer) const {
+    const Text* label = letter.Get();
+    if (!label || label->text.empty()) return false;
+    const std::string& s = label->text;
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    // A leading plus is accepted like a minus; after it a digit must follow ("+-3" is not a number).
+    if (*first == '+') {
+        ++first;
+        if (first == last || *first < '0' || *first > '9') return false;
+    }
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && value == correctAnswer;
+}
+
+void WaterTrigger::OnTriggerEnter(Collider& other) {
+    GameObject* body = other.GetGameObject();
+    if (!body) return;
+    const Vector3 at = body->transform.GetPosition();
+    const Vector3 splashAt(at.x, GetTransform().GetPosition().y, at.z);
+
+    if (body->CompareTag("Player")) {
+        // Stop the drift so the runner sinks straight down instead of sliding under the floor.
+        if (Rigidbody* rb = other.attachedRigidbody()) {
+            const Vector3 v = rb->GetVelocity();
+            rb->SetVelocity(Vector3(0, v.y, 0));
+        }
+        if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetSplashEffect(splashAt);
+        if (PlayerControl* player = Singleton<PlayerControl>::Instance()) player->isPlayerAliwe = false;
+        if (LevelManager* controller = Singleton<LevelManager>::Instance()) controller->LevelComplete(false);
+        return;
+    }
+    if (body->CompareTag("Enemy")) {
+        if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetSplashEffect(splashAt);
+        // The runner's collider may sit on a child of the object that carries the runner.
+        for (GameObject* o = body; o; o = o->GetParent()) {
+            if (Enemy* enemy = o->GetComponent<Enemy>()) {
+                enemy->isAlive = false;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace tf
