@@ -1,5 +1,9 @@
 #include "arena/PendingArena.h"
 
+#include "arena/Platform.h"
+#include "core/GameConfig.h"
+#include "core/LevelPrefab.h"
+#include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/time/Time.h"
 
@@ -13,6 +17,18 @@ void Rotate::Reflect(FieldReader& f) {
 void Rotate::Update() {
     Transform& t = GetTransform();
     t.localRotation = t.localRotation * FromEuler(eulerAngles * speed * Time::DeltaTime());
+}
+
+void PlatformLetterCounter::ResultOfProgress(bool isPlayerWon) {
+    if (isPlayerWon) return;
+    LevelPrefab* level = Singleton<LevelPrefab>::Instance();
+    GameConfig* config = GameConfig::Instance();
+    if (!level || !config) return;
+    for (const auto& ref : level->platformsInf)
+        if (Platform* tile = ref.Get()) {
+            tile->SetNewLetter(nullptr);
+            tile->RemoveCurrentPlatform(config->GameSettings.delayPlatformDis);
+        }
 }
 
 }  // namespace tf

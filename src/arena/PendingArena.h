@@ -39,11 +39,13 @@ public:
     void RemoveAllLetters() {}
 };
 
+// The word progress. Only the time-out ending is in so far: when the countdown runs out before
+// the word is spelt, every tile vanishes and the water decides. Spelling arrives with the word work.
 class PlatformLetterCounter : public Component {
 public:
     const char* TypeName() const override { return "PlatformLetterCounter"; }
     void Init() {}
-    void ResultOfProgress(bool isPlayerWon) {}
+    void ResultOfProgress(bool isPlayerWon);
     void CheckLetterPlatform(char letter, Platform* platform) {}
 };
 

@@ -65,6 +65,13 @@ public:
     void Falling();
     void ProceedToFinalPlatform();
     void IndicatorFacingCamera();
+
+private:
+    // Remembers the body's authored place on the root and, when the body is its own object,
+    // relays its first contacts here (contacts reach only the collider's object).
+    void AttachBody();
+    Ref<Rigidbody> attachedBody;
+    Vector3 bodyLocalPosition{0, 0, 0};
 };
 
 }  // namespace tf

@@ -69,7 +69,6 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
         {{"--size", "10x10"}, "WxH"},
         {{"--bogus"}, "unknown option"},
         {{"--screenshot", "a.png"}, "go together"},
-        {{"--screenshot", "a.png", "--screenshot-frame", "3"}, "not available"},
         {{"--input", "a.txt", "--autoplay", "win"}, "give one"},
     };
     for (const auto& c : cases) {

@@ -68,10 +68,7 @@ public:
         Vector3 p = tile.GetTransform().GetPosition();
         PlayerControl& player = Player();
         player.GetTransform().SetPosition({p.x, p.y + 0.12f, p.z});
-        if (player.playerRb) {
-            player.playerRb->GetTransform().localPosition = {0, 0, 0};
-            player.playerRb->SetVelocity({0, 0, 0});
-        }
+        if (player.playerRb) player.playerRb->SetVelocity({0, 0, 0});
     }
     std::vector<Platform*> TilesOf(const std::string& material) {
         std::vector<Platform*> out;
