@@ -214,6 +214,7 @@ void Scene::Frame(float realDt) {
     time.deltaTime = scaled;
     time.frameDelta = scaled;
     input.BeginFrame(time.frameCount);
+    for (size_t i = 0; i < systemOrder.size(); ++i) systemOrder[i]->AfterInput();
 
     // 2. Start hooks of components that have not started.
     RunStarts();

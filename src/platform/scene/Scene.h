@@ -24,6 +24,7 @@ class Scheduler;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    virtual void AfterInput() {}
     virtual void FixedStep(float dt) {}
     virtual void AfterLateUpdate() {}
 };

@@ -52,6 +52,13 @@ void Image::Reflect(FieldReader& f) {
 
 void Button::Reflect(FieldReader& f) { f.Field("interactable", interactable); }
 
+void Button::OnEnable() { GetScene().System<UIEventSystem>(); }
+
+void UIEventSystem::AfterInput() {
+    if (!scene.input.pointerReleased) return;
+    if (Button* b = UISystem::ButtonAt(scene, scene.input.pointerPosition)) b->Press();
+}
+
 void Button::Press() {
     if (!interactable || !IsActiveAndEnabled()) return;
     // A listener may add or remove listeners; call the ones present at the press.

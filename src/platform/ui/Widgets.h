@@ -10,6 +10,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
 
 namespace tf {
 
@@ -62,14 +63,25 @@ public:
     std::vector<std::function<void()>> onClick;
 
     void Reflect(FieldReader& f) override;
+    void OnEnable() override;
     void AddListener(std::function<void()> f) { onClick.push_back(std::move(f)); }
     void RemoveAllListeners() { onClick.clear(); }
     // What a finger released over the button does.
     void Press();
 };
 
-// Presses the topmost interactable button under a pointer release; maps screen pixels to the
-// reference canvas.
+// Presses the topmost interactable button under a pointer release, once per frame, right after
+// the frame's input arrives — so a button reacts in the same frame the finger lifts.
+class UIEventSystem : public SceneSystem {
+public:
+    explicit UIEventSystem(Scene& s) : scene(s) {}
+    void AfterInput() override;
+
+private:
+    Scene& scene;
+};
+
+// Maps screen pixels to the reference canvas and finds buttons.
 class UISystem {
 public:
     static bool ScreenToCanvas(const Vector2& screen, const Vector2& screenSize, Vector2& canvas);
