@@ -2,7 +2,10 @@
 // cost of one progress write. The frame-to-bare-step ratio is the figure we track.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 
 #include "app/Game.h"
@@ -14,6 +17,28 @@
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
+
+// Counts heap allocations while `counting` is on, to report allocations per frame.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+namespace {
+void* Counted(std::size_t n) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void Release(void* p) { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t n) { return Counted(n); }
+void* operator new[](std::size_t n) { return Counted(n); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace tf {
 namespace {
@@ -105,6 +130,22 @@ void BM_BareBulletStepSameBodies(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(world.BodyCount());
 }
 BENCHMARK(BM_BareBulletStepSameBodies)->Unit(benchmark::kMicrosecond);
+
+// Heap allocations of one frame of the running hex level (the goal is none).
+void BM_HexColourLevelAllocationsPerFrame(benchmark::State& state) {
+    HexLevelGame g;
+    if (!g.ok) return state.SkipWithError("the game did not start");
+    long frames = 0;
+    allocations = 0;
+    for (auto _ : state) {
+        counting = true;
+        g.game.Frame(1 / 60.f);
+        counting = false;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = frames ? static_cast<double>(allocations.load()) / frames : 0;
+}
+BENCHMARK(BM_HexColourLevelAllocationsPerFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptySceneFrame(benchmark::State& state) {
     Scene scene;
