@@ -6,6 +6,7 @@
 
 #include "app/AutoPlay.h"
 #include "app/InputScript.h"
+#include "app/Window.h"
 #include "core/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
@@ -124,16 +125,14 @@ int RunGame(const std::vector<std::string>& args) {
         std::cout << UsageText();
         return kExitOk;
     }
-    if (!options.headless) {
-        std::cerr << "tilefall: the game window is not available in this build yet; run with --headless\n";
-        return kExitBadArguments;
-    }
     Game game;
     int code = game.Init(options, error);
     if (code != kExitOk) {
         std::cerr << "tilefall: " << error << (error.empty() || error.back() == '\n' ? "" : "\n");
         return code;
     }
+    // The window, or an offscreen one for a headless picture.
+    if (!options.headless || !options.screenshotFile.empty()) return RunWindowed(game, options);
     long frames = options.frames.value_or(3600);
     for (long i = 0; i < frames; ++i) game.Frame(options.dt);
     return kExitOk;

@@ -119,8 +119,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (!o.inputFile.empty() && !o.autoplay.empty()) return error = "--input and --autoplay both drive the finger; give one", false;
     if (o.screenshotFile.empty() != !o.screenshotFrame.has_value())
         return error = "--screenshot and --screenshot-frame go together", false;
-    if (!o.screenshotFile.empty())
-        return error = "--screenshot is not available yet: this build has no renderer to take pictures with", false;
+    if (o.screenshotFrame && o.frames && *o.screenshotFrame > *o.frames)
+        return error = "--screenshot-frame " + std::to_string(*o.screenshotFrame) + " comes after the last frame (--frames " +
+                       std::to_string(*o.frames) + ")",
+               false;
     return true;
 }
 

@@ -14,6 +14,7 @@ void VirtualCamera::Reflect(FieldReader& f) {
     f.Field("lookAt", lookAt);
     f.Field("fieldOfView", fieldOfView);
     f.Field("followOffset", followOffset);
+    f.Field("lookAtOffset", lookAtOffset);
     f.Field("followDamping", followDamping);
     f.Field("lookDamping", lookDamping);
 }
@@ -36,7 +37,7 @@ void CameraBrain::Apply(float dt) {
         t.SetPosition(p + (target - p) * k);
     }
     if (GameObject* l = vc->lookAt.Get()) {
-        Vector3 dir = l->transform.GetPosition() - t.GetPosition();
+        Vector3 dir = l->transform.GetPosition() + vc->lookAtOffset - t.GetPosition();
         if (SqrLength(dir) > 1e-8f) {
             float k = vc->lookDamping <= 0 ? 1.0f : 1.0f - std::exp(-vc->lookDamping * dt);
             t.SetRotation(Blend(t.GetRotation(), LookRotation(dir), k));

@@ -19,6 +19,7 @@ public:
     Ref<GameObject> lookAt;
     float fieldOfView = 60;
     Vector3 followOffset{0, 8, -7};  // from the follow target, in world axes
+    Vector3 lookAtOffset{0, 0, 0};   // aim this far from the look-at target, in world axes
     float followDamping = 4;         // 1/s; 0 snaps
     float lookDamping = 6;
 

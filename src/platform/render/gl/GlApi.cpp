@@ -8,11 +8,11 @@ bool GlApi::Load(GlProcLoader loader, bool isEs, std::string& error) {
         error = "no GL function loader";
         return false;
     }
-#define TF_GL_LOAD(type, name)                                            \
-    name = reinterpret_cast<type>(loader("gl" #name));                    \
-    if (!name) {                                                          \
-        error = "the GL context lacks gl" #name;                          \
-        return false;                                                     \
+#define TF_GL_LOAD(type, name)                         \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (!name) {                                       \
+        error = "the GL context lacks gl" #name;       \
+        return false;                                  \
     }
     TF_GL_FUNCTIONS(TF_GL_LOAD)
 #undef TF_GL_LOAD

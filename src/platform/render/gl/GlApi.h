@@ -38,6 +38,7 @@ namespace tf {
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                         \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                           \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                           \
+    X(PFNGLUNIFORM2FVPROC, Uniform2fv)                                         \
     X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                         \
     X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                         \
     X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                             \
@@ -58,6 +59,7 @@ namespace tf {
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                       \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                         \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                   \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                 \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                   \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                 \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                       \

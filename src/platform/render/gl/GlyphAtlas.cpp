@@ -149,8 +149,8 @@ float GlyphAtlas::Layout(std::string_view utf8, std::vector<GlyphQuad>& out) con
             for (const Range& r : ranges)
                 if (cp >= r.first && cp < r.first + r.chars.size()) range = &r;
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(range->chars.data(), width, height, static_cast<int>(cp - range->first), &penX, &penY, &q,
-                                0);
+            stbtt_GetPackedQuad(range->chars.data(), width, height, static_cast<int>(cp - range->first), &penX, &penY,
+                                &q, 0);
             if (q.x1 <= q.x0 || q.y1 <= q.y0) continue;  // a space
             GlyphQuad g;
             g.min = {q.x0 / bakeSize, baseline - q.y1 / bakeSize};

@@ -48,7 +48,7 @@ private:
 
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
-    float bakeSize = 48;  // pixel height the font was baked at
+    float bakeSize = 48;                                           // pixel height the font was baked at
     float ascent = 0, descent = 0, lineGap = 0, capHeight = 0.7f;  // in font-size units
     std::vector<Range> ranges;
 };

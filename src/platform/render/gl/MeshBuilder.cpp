@@ -87,7 +87,7 @@ bool MeshBuilder::Build(const std::string& kind, const Vector3& size, int sides,
     } else if (kind == "sphere") {
         Ellipsoid({0, 0, 0}, size * 0.5f, {1, 1, 1}, out);
     } else if (kind == "coin") {
-        Cylinder(size, kRoundSegments, out);
+        Cylinder(size, out);
     } else if (kind == "hat") {
         Hat(size, out);
     } else {
@@ -100,9 +100,8 @@ void MeshBuilder::Box(const Vector3& size, MeshData& m) {
     const Vector3 h = size * 0.5f;
     // Each face: its normal and two in-plane axes.
     const Vector3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& f : faces) {
         const uint32_t base = Base(m);
@@ -127,7 +126,8 @@ void MeshBuilder::Prism(int sides, const Vector3& size, MeshData& m) {
         const uint32_t base = Base(m);
         for (const Vector3& c : corners) m.vertices.push_back({c + Vector3(0, hy * side, 0), {0, side, 0}, {1, 1, 1}});
         for (int i = 1; i + 1 < n; ++i)
-            m.indices.insert(m.indices.end(), {base, base + static_cast<uint32_t>(i), base + static_cast<uint32_t>(i + 1)});
+            m.indices.insert(m.indices.end(),
+                             {base, base + static_cast<uint32_t>(i), base + static_cast<uint32_t>(i + 1)});
     }
     for (int i = 0; i < n; ++i) {
         const Vector3& a = corners[i];
@@ -190,7 +190,7 @@ void MeshBuilder::Runner(const Vector3& size, MeshData& m) {
         Ellipsoid({side * headR * 0.38f, headY + headR * 0.12f, headR * 0.86f}, Vector3(headR * 0.2f), eyeTint, m);
 }
 
-void MeshBuilder::Cylinder(const Vector3& size, int segments, MeshData& m) {
+void MeshBuilder::Cylinder(const Vector3& size, MeshData& m) {
     const float rx = size.x * 0.5f, rz = size.z * 0.5f, hy = size.y * 0.5f;
     Disc(m, hy, rx, rz, 1, {1, 1, 1});
     Disc(m, -hy, rx, rz, -1, {1, 1, 1});

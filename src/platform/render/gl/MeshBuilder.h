@@ -39,8 +39,8 @@ public:
     static void Capsule(const Vector3& centre, float diameter, float height, MeshData& out);
     // A capsule body with a head on top and two eyes looking along +Z, within the same extents.
     static void Runner(const Vector3& size, MeshData& out);
-    // Flat upright cylinder (size.x diameter, size.y thickness) with `segments` around.
-    static void Cylinder(const Vector3& size, int segments, MeshData& out);
+    // Flat upright cylinder: size.x diameter, size.y thickness (a coin lying on its face).
+    static void Cylinder(const Vector3& size, MeshData& out);
     // Cone standing on its base (size.x base diameter, size.y height) with a thin brim.
     static void Hat(const Vector3& size, MeshData& out);
 };

@@ -1,0 +1,216 @@
+#include "app/Window.h"
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "app/SdlInput.h"
+#include "platform/log/Log.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/scene/Scene.h"
+
+namespace tf {
+
+bool Window::TryContext(const std::string& title, int width, int height, bool offscreen, bool es, int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) return false;
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Window::Open(const std::string& title, int width, int height, bool offscreen, std::string& error) {
+    Close();
+    // Offscreen is forced over any SDL_VIDEODRIVER in the environment: a headless run never
+    // needs a display.
+    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL cannot start its video: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted = true;
+    // Anti-aliasing is asked for on screen only; offscreen pictures get it from the renderer's framebuffer.
+    struct Attempt {
+        bool es;
+        int samples;
+    };
+    const Attempt attempts[] = {{false, offscreen ? 0 : 4}, {false, 0}, {true, offscreen ? 0 : 4}, {true, 0}};
+    // TILEFALL_GLES=1 skips the desktop context, to try on a desktop what a phone gets.
+    const char* forceEs = std::getenv("TILEFALL_GLES");
+    const bool esOnly = forceEs && std::string(forceEs) == "1";
+    bool es = false;
+    std::string lastError;
+    for (const Attempt& a : attempts) {
+        if (esOnly && !a.es) continue;
+        if (TryContext(title, width, height, offscreen, a.es, a.samples)) {
+            es = a.es;
+            break;
+        }
+        lastError = SDL_GetError();
+    }
+    if (!context) {
+        error = "neither a GL 3.3 core nor a GL ES 3.0 context can be had (" + lastError + ")";
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    if (!gl.Load(reinterpret_cast<GlProcLoader>(SDL_GL_GetProcAddress), es, error)) {
+        Close();
+        return false;
+    }
+    auto str = [this](GLenum e) {
+        const auto* s = reinterpret_cast<const char*>(gl.GetString(e));
+        return std::string(s ? s : "?");
+    };
+    contextName = (es ? "" : "OpenGL ") + str(GL_VERSION) + " on " + str(GL_RENDERER);  // ES names itself
+    if (!offscreen) SDL_GL_SetSwapInterval(1);  // a refusal only costs tearing; the loop paces itself
+    return true;
+}
+
+void Window::Close() {
+    if (context) SDL_GL_DeleteContext(context);
+    context = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = false;
+}
+
+Vector2 Window::WindowSize() const {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vector2 Window::DrawableSize() const {
+    int w = 0, h = 0;
+    if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::Swap() {
+    if (window) SDL_GL_SwapWindow(window);
+}
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window, a debugger) is not a leap in game time
+
+bool WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
+    if (!stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3)) {
+        error = "cannot write the picture " + file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunWindowed(Game& game, const Options& options) {
+    const bool offscreen = options.headless;
+    Window window;
+    std::string error;
+    if (!window.Open("Tilefall", options.width, options.height, offscreen, error)) {
+        std::cerr << "tilefall: no OpenGL context: " << error << "\n";
+        return kExitBadArguments;
+    }
+    GlRenderer renderer(window.Gl());
+    if (!renderer.Init(error) || (offscreen && !renderer.UseOffscreenTarget(options.width, options.height, error))) {
+        std::cerr << "tilefall: the renderer cannot start on " << window.ContextName() << ": " << error << "\n";
+        return kExitBadArguments;
+    }
+    Log::Info("Window - " + window.ContextName());
+
+    Scene& scene = game.GetScene();
+    SdlInput sdl;
+    if (!scene.input.Source()) scene.input.SetSource(&sdl);  // no script or bot: the mouse is the finger
+    // The scene outlives this loop; it must not keep pointing at the SDL finger afterwards.
+    struct ReleaseFinger {
+        InputState& input;
+        InputSource* finger;
+        ~ReleaseFinger() {
+            if (input.Source() == finger) input.SetSource(nullptr);
+        }
+    } releaseFinger{scene.input, &sdl};
+    const bool picture = !options.screenshotFile.empty();
+    const long shotFrame = options.screenshotFrame.value_or(-1);
+    auto pixelSize = [&] {
+        return offscreen ? Vector2(static_cast<float>(options.width), static_cast<float>(options.height))
+                         : window.DrawableSize();
+    };
+    auto takePicture = [&](const Vector2& size) {
+        std::vector<uint8_t> rgba;
+        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        if (!renderer.ReadPixels(w, h, rgba)) {
+            std::cerr << "tilefall: the picture cannot be read back from " << window.ContextName() << "\n";
+            return static_cast<int>(kExitBadArguments);
+        }
+        if (!WritePng(options.screenshotFile, w, h, rgba, error)) {
+            std::cerr << "tilefall: " << error << "\n";
+            return static_cast<int>(kExitBadArguments);
+        }
+        return static_cast<int>(kExitOk);
+    };
+    if (picture && shotFrame == 0) {
+        renderer.Render(scene, static_cast<int>(pixelSize().x), static_cast<int>(pixelSize().y));
+        return takePicture(pixelSize());
+    }
+
+    // Headless pictures keep the usual default length; a window runs until it is closed.
+    const long frames = options.frames.value_or(offscreen ? 3600 : -1);
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(kFrameSeconds);
+    for (long i = 0; frames < 0 || i < frames; ++i) {
+        Vector2 size = pixelSize();
+        if (!offscreen) {
+            sdl.Pump(window.WindowSize(), size);
+            if (sdl.QuitRequested()) break;
+            scene.input.screenSize = size;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (i > 0) dt = std::clamp(static_cast<float>((now - last) / ticks), 0.0f, kLongestFrame);
+            last = now;
+        } else {
+            dt = options.dt;
+        }
+        game.Frame(dt);
+        const bool shotNow = picture && game.FrameCount() == shotFrame;
+        if (!offscreen || shotNow) renderer.Render(scene, static_cast<int>(size.x), static_cast<int>(size.y));
+        if (shotNow) return takePicture(size);
+        if (offscreen) continue;
+        window.Swap();
+        // Without a vertical sync the loop would spin; a phone's 60 frames a second is plenty.
+        const double spent = (SDL_GetPerformanceCounter() - last) / ticks;
+        if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+    }
+    if (picture && !sdl.QuitRequested()) {
+        std::cerr << "tilefall: the run ended before frame " << shotFrame << ", so no picture was taken\n";
+        return kExitBadArguments;
+    }
+    return kExitOk;
+}
+
+}  // namespace tf

@@ -1,0 +1,742 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/log/Log.h"
+#include "platform/render/Renderers.h"
+#include "platform/render/gl/MeshBuilder.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Widgets.h"
+
+namespace tf {
+
+namespace {
+
+// Light from above and a little behind the usual camera. A face looking straight up gets exactly
+// full light, so the colour the player must match on a tile top is the authored colour.
+const Vector3 kLightDir = glm::normalize(Vector3(-0.3f, 1.0f, -0.45f));
+constexpr float kFogStart = 45, kFogEnd = 110;
+constexpr float kWorldImageSize = 0.7f;  // a world picture without a rectangle of its own
+constexpr float kPi = 3.14159265f;
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aTint;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vTint;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vLocal = aPos;
+    vTint = aTint;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// The dissolve eats the surface where a fixed noise falls below the value, with a warm rim at
+// the edge of the holes; at 1 nothing is left.
+const char* kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vTint;
+uniform vec4 uColor;
+uniform float uDissolve;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float Noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x),
+                   mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
+                   mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+void main() {
+    float rim = 0.0;
+    if (uDissolve > 0.0) {
+        float n = Noise(vLocal * 7.0) * 0.65 + Noise(vLocal * 19.0) * 0.35;
+        n = clamp((n - 0.2) / 0.6, 0.0, 1.0);
+        if (n <= uDissolve) discard;
+        rim = 1.0 - smoothstep(0.0, 0.08, n - uDissolve);
+    }
+    vec3 N = normalize(vNormal);
+    vec3 toEye = uCameraPos - vWorld;
+    if (dot(N, toEye) < 0.0) N = -N;
+    float diffuse = clamp(dot(N, uLightDir) / uLightDir.y, 0.0, 1.0);
+    vec3 c = uColor.rgb * vTint * (0.55 + 0.45 * diffuse);
+    c = mix(c, vec3(1.0, 0.78, 0.35), rim * 0.9);
+    float fog = smoothstep(uFog.x, uFog.y, length(toEye));
+    fragColor = vec4(mix(c, uFogColor, fog), uColor.a);
+}
+)";
+
+const char* kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+// Glyphs keep their coverage in the red channel; pictures are plain RGBA.
+const char* kSpriteFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uGlyph;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    if (uGlyph == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = vColor * t;
+    if (fragColor.a <= 0.002) discard;
+}
+)";
+
+bool UnderCanvas(const GameObject* o) {
+    for (const GameObject* g = o; g; g = g->GetParent())
+        if (g->GetComponent<Canvas>()) return true;
+    return false;
+}
+
+// A stable pseudo-random number in [0, 1) for particle `i` of a system in a given cycle.
+float Hash01(int64_t id, int i, int64_t cycle, int salt) {
+    uint64_t h = static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull ^
+                 (static_cast<uint64_t>(i) + 1) * 0xC2B2AE3D27D4EB4Full ^
+                 (static_cast<uint64_t>(cycle) + 7) * 0x165667B19E3779F9ull ^
+                 static_cast<uint64_t>(salt) * 0xD6E8FEB86659FD93ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<float>(h >> 40) / static_cast<float>(1ull << 24);
+}
+
+Vector4 ToVec(const Color& c, float alpha = 1) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// World labels and pictures are one-sided, read by a camera looking along their forward axis;
+// from behind they would show mirrored, so they are not drawn.
+bool SeenFromBehind(const Transform& t, const Vector3& cameraPos) {
+    return glm::dot(t.Forward(), t.GetPosition() - cameraPos) < 0;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(const GlApi& api) : gl(api) {}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [key, m] : meshes) {
+        gl.DeleteVertexArrays(1, &m.vao);
+        gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [path, t] : spriteTextures)
+        if (t) gl.DeleteTextures(1, &t);
+    for (unsigned* t : {&whiteTexture, &glyphTexture, &dotTexture})
+        if (*t) gl.DeleteTextures(1, t);
+    if (batchVao) gl.DeleteVertexArrays(1, &batchVao);
+    if (batchVbo) gl.DeleteBuffers(1, &batchVbo);
+    if (offscreen.fbo) {
+        gl.DeleteFramebuffers(1, &offscreen.fbo);
+        gl.DeleteFramebuffers(1, &offscreen.resolveFbo);
+        unsigned rbs[] = {offscreen.color, offscreen.depth, offscreen.resolveColor};
+        gl.DeleteRenderbuffers(3, rbs);
+    }
+    if (meshProgram) gl.DeleteProgram(meshProgram);
+    if (spriteProgram) gl.DeleteProgram(spriteProgram);
+}
+
+bool GlRenderer::Init(std::string& error, const std::string& fontFile) {
+    if (!BuildPrograms(error)) return false;
+    CreateBatch();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture = MakeTexture(1, 1, white, false);
+    // A soft round dot for particles.
+    constexpr int kDot = 32;
+    std::vector<uint8_t> dot(kDot * kDot * 4);
+    for (int y = 0; y < kDot; ++y)
+        for (int x = 0; x < kDot; ++x) {
+            float dx = (x + 0.5f) / kDot * 2 - 1, dy = (y + 0.5f) / kDot * 2 - 1;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t* p = &dot[(y * kDot + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::min(1.0f, a * 2.2f) * 255);
+        }
+    dotTexture = MakeTexture(kDot, kDot, dot.data(), false);
+    std::string fontError;
+    if (atlas.Load(fontFile, fontError))
+        glyphTexture = MakeTexture(atlas.Width(), atlas.Height(), atlas.Pixels().data(), true);
+    else
+        Log::Warning("GlRenderer - " + fontError + "; text is not drawn");
+    return true;
+}
+
+unsigned GlRenderer::Compile(unsigned kind, const char* body, std::string& error) {
+    const char* header =
+        gl.es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const char* sources[] = {header, body};
+    unsigned s = gl.CreateShader(kind);
+    gl.ShaderSource(s, 2, sources, nullptr);
+    gl.CompileShader(s);
+    int ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("a shader does not compile: ") + log;
+        gl.DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned GlRenderer::Link(const char* vsBody, const char* fsBody, std::string& error) {
+    unsigned vs = Compile(GL_VERTEX_SHADER, vsBody, error);
+    if (!vs) return 0;
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, fsBody, error);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        return 0;
+    }
+    unsigned p = gl.CreateProgram();
+    gl.AttachShader(p, vs);
+    gl.AttachShader(p, fs);
+    gl.LinkProgram(p);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    int ok = 0;
+    gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl.GetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("a shader program does not link: ") + log;
+        gl.DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool GlRenderer::BuildPrograms(std::string& error) {
+    meshProgram = Link(kMeshVs, kMeshFs, error);
+    if (!meshProgram) return false;
+    spriteProgram = Link(kSpriteVs, kSpriteFs, error);
+    if (!spriteProgram) return false;
+    auto m = [&](const char* n) { return gl.GetUniformLocation(meshProgram, n); };
+    meshUniform = {m("uModel"),    m("uViewProj"),  m("uNormalMat"), m("uColor"), m("uDissolve"),
+                   m("uLightDir"), m("uCameraPos"), m("uFogColor"),  m("uFog")};
+    auto s = [&](const char* n) { return gl.GetUniformLocation(spriteProgram, n); };
+    spriteUniform = {s("uMatrix"), s("uTexture"), s("uGlyph")};
+    return true;
+}
+
+void GlRenderer::CreateBatch() {
+    gl.GenVertexArrays(1, &batchVao);
+    gl.GenBuffers(1, &batchVbo);
+    gl.BindVertexArray(batchVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    batchCapacity = 6 * 512;
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchCapacity * sizeof(SpriteVertex)), nullptr,
+                  GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    gl.BindVertexArray(0);
+    batch.reserve(batchCapacity);
+}
+
+unsigned GlRenderer::MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel) {
+    unsigned t = 0;
+    gl.GenTextures(1, &t);
+    gl.BindTexture(GL_TEXTURE_2D, t);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (singleChannel)
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    else
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    gl.GenerateMipmap(GL_TEXTURE_2D);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+bool GlRenderer::UseOffscreenTarget(int width, int height, std::string& error) {
+    int maxSamples = 0;
+    gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::clamp(maxSamples, 0, 4);
+    Offscreen o;
+    o.width = width;
+    o.height = height;
+    unsigned rbs[3] = {};
+    gl.GenRenderbuffers(3, rbs);
+    o.color = rbs[0];
+    o.depth = rbs[1];
+    o.resolveColor = rbs[2];
+    gl.BindRenderbuffer(GL_RENDERBUFFER, o.color);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, o.depth);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, o.resolveColor);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.GenFramebuffers(1, &o.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, o.fbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.color);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.GenFramebuffers(1, &o.resolveFbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, o.resolveFbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.resolveColor);
+    complete = complete && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    offscreen = o;
+    if (!complete) {
+        error = "the GL context cannot render into a framebuffer of " + std::to_string(width) + "x" +
+                std::to_string(height);
+        return false;
+    }
+    return true;
+}
+
+const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshRenderer& r) {
+    const int sides = r.mesh == "prism" ? r.sides : 0;
+    MeshKey key{r.mesh, sides, r.size.x, r.size.y, r.size.z};
+    auto it = meshes.find(key);
+    if (it != meshes.end()) return it->second.count ? &it->second : nullptr;
+    MeshData data;
+    GpuMesh gpu;
+    if (!MeshBuilder::Build(r.mesh, r.size, r.sides, data)) {
+        Log::Warning("GlRenderer - '" + r.GetGameObject()->name + "' names the unknown mesh \"" + r.mesh +
+                     "\"; it is not drawn");
+        meshes.emplace(key, gpu);
+        return nullptr;
+    }
+    gl.GenVertexArrays(1, &gpu.vao);
+    gl.GenBuffers(1, &gpu.vbo);
+    gl.GenBuffers(1, &gpu.ibo);
+    gl.BindVertexArray(gpu.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                  data.vertices.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                  data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
+    gl.BindVertexArray(0);
+    gpu.count = static_cast<int>(data.indices.size());
+    return &meshes.emplace(key, gpu).first->second;
+}
+
+unsigned GlRenderer::TextureFor(const Sprite* sprite) {
+    if (!sprite) return whiteTexture;
+    auto it = spriteTextures.find(sprite->path);
+    if (it != spriteTextures.end()) return it->second ? it->second : whiteTexture;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(sprite->path.c_str(), &w, &h, &n, 4);
+    unsigned t = 0;
+    if (pixels) {
+        t = MakeTexture(w, h, pixels, false);
+        stbi_image_free(pixels);
+    } else {
+        Log::Warning("GlRenderer - cannot read the picture " + sprite->path + "; it shows as a plain colour");
+    }
+    spriteTextures.emplace(sprite->path, t);
+    return t ? t : whiteTexture;
+}
+
+void GlRenderer::Render(Scene& scene, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_DITHER);
+    gl.Disable(GL_CULL_FACE);  // the scene's axes mirror GL's, so windings flip; shading handles both sides
+
+    const Camera* camera = nullptr;
+    for (const Camera* c : scene.FindObjectsOfType<Camera>())
+        if (c->GetGameObject()->CompareTag("MainCamera")) {
+            camera = c;
+            break;
+        }
+    background = camera ? camera->background : Color(0.1f, 0.1f, 0.12f, 1);
+    gl.ClearColor(background.r, background.g, background.b, 1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        SetUpCamera(*camera, width, height);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        DrawMeshes(scene);
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.DepthMask(GL_FALSE);
+        DrawWorldWidgets(scene);
+        DrawParticles(scene);
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_DEPTH_TEST);
+    }
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawCanvases(scene, width, height);
+    gl.Disable(GL_BLEND);
+}
+
+void GlRenderer::SetUpCamera(const Camera& camera, int width, int height) {
+    const Transform& t = camera.GetTransform();
+    const Quaternion rot = glm::normalize(t.GetRotation());
+    cameraPos = t.GetPosition();
+    cameraRight = RightOf(rot);
+    cameraUp = UpOf(rot);
+    // The camera looks along its +Z; GL's eye looks along -Z, so the view flips Z, which keeps
+    // screen right on the camera's right (world +X for a camera looking down +Z).
+    Matrix4 world = glm::translate(Matrix4(1), cameraPos) * glm::mat4_cast(rot);
+    Matrix4 view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(world);
+    float nearClip = std::max(0.01f, camera.nearClip);
+    float farClip = std::max(nearClip + 0.01f, camera.farClip);
+    float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    Matrix4 proj =
+        glm::perspective(glm::radians(fov), static_cast<float>(width) / static_cast<float>(height), nearClip, farClip);
+    viewProj = proj * view;
+}
+
+void GlRenderer::DrawMeshes(Scene& scene) {
+    gl.UseProgram(meshProgram);
+    gl.UniformMatrix4fv(meshUniform.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    gl.Uniform3fv(meshUniform.lightDir, 1, &kLightDir[0]);
+    gl.Uniform3fv(meshUniform.cameraPos, 1, &cameraPos[0]);
+    const Vector3 fogColor(background.r, background.g, background.b);
+    gl.Uniform3fv(meshUniform.fogColor, 1, &fogColor[0]);
+    const float fog[2] = {kFogStart, kFogEnd};
+    gl.Uniform2fv(meshUniform.fog, 1, fog);
+    gl.Disable(GL_BLEND);
+    blended.clear();
+    for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->visible) continue;
+        const Material* m = r->CurrentMaterial();
+        if (m && m->color.a < 0.999f) {
+            blended.push_back(r);
+            continue;
+        }
+        DrawMesh(*r);
+    }
+    if (blended.empty()) return;
+    // Farthest first, so nearer see-through things blend over farther ones.
+    std::sort(blended.begin(), blended.end(), [this](const MeshRenderer* a, const MeshRenderer* b) {
+        return SqrLength(a->GetTransform().GetPosition() - cameraPos) >
+               SqrLength(b->GetTransform().GetPosition() - cameraPos);
+    });
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    for (const MeshRenderer* r : blended) DrawMesh(*r);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+}
+
+void GlRenderer::DrawMesh(const MeshRenderer& r) {
+    const GpuMesh* mesh = MeshFor(r);
+    if (!mesh) return;
+    const Material* m = r.CurrentMaterial();
+    const Color color = m ? m->color : Color(0.8f, 0.8f, 0.8f, 1);
+    const float dissolve = m ? std::clamp(m->GetFloat("_DissolveValue"), 0.0f, 1.0f) : 0.0f;
+    if (dissolve >= 1) return;
+    Matrix4 model = r.GetTransform().LocalToWorld();
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+    gl.UniformMatrix4fv(meshUniform.model, 1, GL_FALSE, &model[0][0]);
+    gl.UniformMatrix3fv(meshUniform.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+    const float c[4] = {color.r, color.g, color.b, color.a};
+    gl.Uniform4fv(meshUniform.color, 1, c);
+    gl.Uniform1f(meshUniform.dissolve, dissolve);
+    gl.BindVertexArray(mesh->vao);
+    gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+    gl.BindVertexArray(0);
+}
+
+void GlRenderer::PushQuad(const Vector3 (&corners)[4], const Vector2 (&uv)[4], const Vector4& color, unsigned texture,
+                          bool glyph) {
+    if (texture != batchTexture || glyph != batchGlyph || batch.size() + 6 > batchCapacity) {
+        Flush();
+        batchTexture = texture;
+        batchGlyph = glyph;
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) batch.push_back({corners[k], uv[k], color});
+}
+
+void GlRenderer::Flush() {
+    if (batch.empty()) return;
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, batchTexture);
+    gl.Uniform1i(spriteUniform.glyph, batchGlyph ? 1 : 0);
+    gl.BindVertexArray(batchVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    // Orphan the old contents so the driver need not wait for the previous draw.
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchCapacity * sizeof(SpriteVertex)), nullptr,
+                  GL_STREAM_DRAW);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.size() * sizeof(SpriteVertex)), batch.data());
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+    gl.BindVertexArray(0);
+    batch.clear();
+}
+
+void GlRenderer::DrawText(const std::string& text, const Matrix4& place, const Color& color) {
+    if (text.empty() || !glyphTexture) return;
+    glyphs.clear();
+    atlas.Layout(text, glyphs);
+    auto emit = [&](const Vector2& offset, const Vector4& c) {
+        for (const GlyphQuad& g : glyphs) {
+            const Vector2 lo = g.min + offset, hi = g.max + offset;
+            const Vector3 corners[4] = {
+                Vector3(place * Vector4(lo.x, lo.y, 0, 1)), Vector3(place * Vector4(hi.x, lo.y, 0, 1)),
+                Vector3(place * Vector4(hi.x, hi.y, 0, 1)), Vector3(place * Vector4(lo.x, hi.y, 0, 1))};
+            const Vector2 uv[4] = {
+                {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}};
+            PushQuad(corners, uv, c, glyphTexture, true);
+        }
+    };
+    // Light letters get a faint dark rim so they stay readable over a light floor.
+    if (0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.6f) {
+        constexpr float d = 0.035f;  // in font-size units
+        const Vector4 rim(0, 0, 0, 0.3f * color.a);
+        for (Vector2 o : {Vector2(d, -d), Vector2(-d, -d), Vector2(d, d), Vector2(-d, d)}) emit(o, rim);
+    }
+    emit({0, 0}, ToVec(color));
+}
+
+void GlRenderer::DrawWorldWidgets(Scene& scene) {
+    gl.UseProgram(spriteProgram);
+    gl.UniformMatrix4fv(spriteUniform.matrix, 1, GL_FALSE, &viewProj[0][0]);
+    gl.Uniform1i(spriteUniform.texture, 0);
+    // Labels lie a hair above their tile; the offset keeps them in front of it.
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(-1, -2);
+    // They write no depth, so they are drawn farthest first: a name tag in front of a label wins.
+    worldWidgets.clear();
+    auto distance = [this](const Component& c) { return SqrLength(c.GetTransform().GetPosition() - cameraPos); };
+    for (const Image* img : scene.FindObjectsOfType<Image>())
+        if (!UnderCanvas(img->GetGameObject()) && !SeenFromBehind(img->GetTransform(), cameraPos))
+            worldWidgets.push_back({distance(*img), img, nullptr});
+    for (const Text* text : scene.FindObjectsOfType<Text>())
+        if (!text->text.empty() && !UnderCanvas(text->GetGameObject()) &&
+            !SeenFromBehind(text->GetTransform(), cameraPos))
+            worldWidgets.push_back({distance(*text), nullptr, text});
+    std::stable_sort(worldWidgets.begin(), worldWidgets.end(),
+                     [](const WorldWidget& a, const WorldWidget& b) { return a.distance > b.distance; });
+    const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (const WorldWidget& w : worldWidgets) {
+        if (const Image* img = w.image) {
+            const Matrix4 m = img->GetTransform().LocalToWorld();
+            const float h = kWorldImageSize * 0.5f;
+            const Vector3 corners[4] = {Vector3(m * Vector4(-h, -h, 0, 1)), Vector3(m * Vector4(h, -h, 0, 1)),
+                                        Vector3(m * Vector4(h, h, 0, 1)), Vector3(m * Vector4(-h, h, 0, 1))};
+            PushQuad(corners, uv, ToVec(img->color), TextureFor(img->sprite), false);
+        } else {
+            const float size = w.text->fontSize > 0 ? w.text->fontSize : 1.0f;
+            DrawText(w.text->text,
+                     w.text->GetTransform().LocalToWorld() * glm::scale(Matrix4(1), Vector3(size, size, 1)),
+                     w.text->color);
+        }
+    }
+    Flush();
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::DrawParticles(Scene& scene) {
+    gl.UseProgram(spriteProgram);
+    gl.UniformMatrix4fv(spriteUniform.matrix, 1, GL_FALSE, &viewProj[0][0]);
+    gl.Uniform1i(spriteUniform.texture, 0);
+    for (auto& [id, track] : tracks) track.seen = false;
+    for (const ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>())
+        if (ps->IsAlive()) DrawParticleSystem(scene, *ps);
+    Flush();
+    // Systems that are gone or idle lose their particles; a new play starts afresh.
+    std::erase_if(tracks, [](const auto& entry) { return !entry.second.seen; });
+}
+
+void GlRenderer::DrawParticleSystem(Scene& scene, const ParticleSystem& ps) {
+    const int64_t id = ps.GetInstanceID();
+    const double now = scene.time.time;
+    auto [it, fresh] = tracks.try_emplace(id);
+    ParticleTrack& track = it->second;
+    bool restart = fresh;
+    float t;
+    if (ps.IsPlaying()) {
+        t = ps.PlaybackTime();
+        if (t + 1e-4f < track.time) restart = true;
+    } else {
+        t = track.time + static_cast<float>(std::max(0.0, now - track.lastGameTime)) * ps.simulationSpeed;
+    }
+    track.time = t;
+    track.lastGameTime = now;
+    track.seen = true;
+
+    const Vector3 emitter = ps.GetTransform().GetPosition();
+    const Vector4 base = ToVec(ps.startColor);
+    auto draw = [&](const Vector3& p, float size, float alpha, float shade) {
+        const Vector3 r = cameraRight * size, u = cameraUp * size;
+        const Vector3 corners[4] = {p - r - u, p + r - u, p + r + u, p - r + u};
+        const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        Vector4 c(std::min(1.0f, base.x * shade), std::min(1.0f, base.y * shade), std::min(1.0f, base.z * shade),
+                  base.w * alpha);
+        PushQuad(corners, uv, c, dotTexture, false);
+    };
+
+    if (ps.looping) {
+        // A steady stream: particle i lives one cycle of `life` seconds, staggered, and is born
+        // where the emitter is at the time, so a moving emitter leaves a trail.
+        constexpr float life = 0.7f;
+        for (int i = 0; i < kParticles; ++i) {
+            Particle& p = track.particles[i];
+            const float phase = t + life * static_cast<float>(i) / kParticles;
+            const auto cycle = static_cast<int64_t>(std::floor(phase / life));
+            const float age = phase - static_cast<float>(cycle) * life;
+            if (cycle != p.cycle || restart) {
+                p.cycle = cycle;
+                p.alive = ps.IsPlaying();
+                const float a = Hash01(id, i, cycle, 1) * 2 * kPi, rad = Hash01(id, i, cycle, 2) * 0.22f;
+                p.origin = emitter + Vector3(std::cos(a) * rad, Hash01(id, i, cycle, 3) * 0.1f, std::sin(a) * rad);
+                p.velocity = Vector3(std::cos(a) * 0.15f, 0.35f + Hash01(id, i, cycle, 4) * 0.4f, std::sin(a) * 0.15f);
+            }
+            if (!p.alive) continue;
+            const float k = age / life;
+            draw(p.origin + p.velocity * age, 0.07f * (1 - 0.5f * k), 1 - k, 0.9f + 0.3f * Hash01(id, i, cycle, 5));
+        }
+        return;
+    }
+    // A burst: everything leaves the emitter at once, flies out and falls, fading over the duration.
+    const float life = std::max(0.2f, ps.duration);
+    if (restart)
+        for (int i = 0; i < kParticles; ++i) {
+            Particle& p = track.particles[i];
+            const float a = (static_cast<float>(i) + Hash01(id, i, 0, 1)) / kParticles * 2 * kPi;
+            const float speed = 1.0f + Hash01(id, i, 0, 2) * 1.2f;
+            p.origin = emitter;
+            p.velocity = Vector3(std::cos(a) * speed, 2.0f + Hash01(id, i, 0, 3) * 1.5f, std::sin(a) * speed);
+            p.alive = true;
+        }
+    if (t > life) return;
+    const float gravity = -5.0f / std::max(1.0f, life);
+    const float k = t / life;
+    for (int i = 0; i < kParticles; ++i) {
+        const Particle& p = track.particles[i];
+        if (!p.alive) continue;
+        const Vector3 pos = p.origin + p.velocity * t + Vector3(0, 0.5f * gravity * t * t, 0);
+        draw(pos, 0.09f, 1 - k * k, 0.75f + 0.5f * Hash01(id, i, 0, 4));
+    }
+}
+
+void GlRenderer::DrawCanvases(Scene& scene, int width, int height) {
+    canvases.clear();
+    for (const Canvas* c : scene.FindObjectsOfType<Canvas>())
+        if (!c->GetGameObject()->GetParent() || !UnderCanvas(c->GetGameObject()->GetParent())) canvases.push_back(c);
+    if (canvases.empty()) return;
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    gl.UseProgram(spriteProgram);
+    const Matrix4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    gl.UniformMatrix4fv(spriteUniform.matrix, 1, GL_FALSE, &ortho[0][0]);
+    gl.Uniform1i(spriteUniform.texture, 0);
+    for (const Canvas* c : canvases) {
+        // Rectangles are laid out on the reference canvas, as the pointer hit test maps them.
+        Vector2 ref = c->referenceSize;
+        if (ref.x <= 0 || ref.y <= 0) ref = {1080, 1920};
+        DrawWidgetTree(*c->GetGameObject(), 1.0f, {width / ref.x, height / ref.y});
+    }
+    Flush();
+}
+
+void GlRenderer::DrawWidgetTree(const GameObject& o, float alpha, const Vector2& scale) {
+    if (!o.activeSelf() || o.IsDestroyed()) return;
+    if (const CanvasGroup* group = o.GetComponent<CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
+        Vector2 min, size;
+        rt->CanvasRect(min, size);
+        const Vector2 lo = min * scale, hi = (min + size) * scale;
+        if (const Image* img = o.GetComponent<Image>()) {
+            const Vector3 corners[4] = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
+            const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            PushQuad(corners, uv, ToVec(img->color, alpha), TextureFor(img->sprite), false);
+        }
+        if (const Text* text = o.GetComponent<Text>(); text && !text->text.empty() && glyphTexture) {
+            // Sized by the smaller axis scale so letters keep their shape; a line wider than its
+            // rectangle is shrunk to fit rather than spilling out.
+            float px = text->fontSize * std::min(scale.x, scale.y);
+            float w = 0, h = 0;
+            atlas.Measure(text->text, w, h);
+            const float room = (hi.x - lo.x);
+            if (w * px > room && w > 0 && room > 0) px = room / w;
+            const Vector2 centre = (lo + hi) * 0.5f;
+            const Matrix4 place =
+                glm::translate(Matrix4(1), Vector3(centre, 0)) * glm::scale(Matrix4(1), Vector3(px, px, 1));
+            Color c = text->color;
+            c.a *= alpha;
+            DrawText(text->text, place, c);
+        }
+    }
+    for (const GameObject* child : o.Children()) DrawWidgetTree(*child, alpha, scale);
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) return false;
+    if (offscreen.fbo) {
+        if (width > offscreen.width || height > offscreen.height) return false;
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.fbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen.resolveFbo);
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.resolveFbo);
+    } else {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.ReadBuffer(GL_BACK);
+    }
+    while (gl.GetError() != GL_NO_ERROR) {
+    }  // only the read's own faults count below
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (gl.GetError() != GL_NO_ERROR) return false;
+    // GL's rows run from the bottom; pictures run from the top.
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+    return true;
+}
+
+}  // namespace tf

@@ -1,0 +1,136 @@
+// Draws what the scene holds with OpenGL 3.3 core or GL ES 3.0: lit meshes of the mesh
+// renderers (with the tile dissolve), particle billboards, world labels and pictures from the
+// main camera, then the interface canvases on top. It reads the scene and never changes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlyphAtlas.h"
+
+namespace tf {
+
+class Scene;
+class GameObject;
+class Camera;
+class Canvas;
+class MeshRenderer;
+class ParticleSystem;
+class Text;
+class Image;
+class Sprite;
+
+class GlRenderer {
+public:
+    // `gl` must stay loaded, and its context current, for the renderer's whole life.
+    explicit GlRenderer(const GlApi& gl);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and bakes the glyph atlas. A missing font only costs the text (logged);
+    // a shader the context refuses is an error.
+    bool Init(std::string& error, const std::string& fontFile = GlyphAtlas::kDefaultFont);
+    // From now on draws into a framebuffer of its own of this size (pictures without a window).
+    bool UseOffscreenTarget(int width, int height, std::string& error);
+    bool HasOffscreenTarget() const { return offscreen.fbo != 0; }
+
+    // One picture of the scene, `width` × `height` pixels.
+    void Render(Scene& scene, int width, int height);
+    // The picture last rendered, RGBA, rows from the top.
+    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+    };
+    struct SpriteVertex {
+        Vector3 position;
+        Vector2 uv;
+        Vector4 color;
+    };
+    struct Particle {
+        Vector3 origin{0, 0, 0};
+        Vector3 velocity{0, 0, 0};
+        int64_t cycle = -1;
+        bool alive = false;
+    };
+    static constexpr int kParticles = 14;
+    struct ParticleTrack {
+        float time = 0;  // the system's own clock, kept running while it fades out
+        double lastGameTime = 0;
+        bool seen = false;
+        std::array<Particle, kParticles> particles;
+    };
+    struct Offscreen {
+        unsigned fbo = 0, color = 0, depth = 0, resolveFbo = 0, resolveColor = 0;
+        int width = 0, height = 0;
+    };
+    struct WorldWidget {
+        float distance;
+        const Image* image;
+        const Text* text;
+    };
+    using MeshKey = std::tuple<std::string, int, float, float, float>;
+
+    bool BuildPrograms(std::string& error);
+    unsigned Compile(unsigned kind, const char* body, std::string& error);
+    unsigned Link(const char* vs, const char* fs, std::string& error);
+    void CreateBatch();
+    unsigned MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel);
+    const GpuMesh* MeshFor(const MeshRenderer& r);
+    unsigned TextureFor(const Sprite* sprite);
+
+    void SetUpCamera(const Camera& camera, int width, int height);
+    void DrawMeshes(Scene& scene);
+    void DrawMesh(const MeshRenderer& r);
+    void DrawWorldWidgets(Scene& scene);
+    void DrawParticles(Scene& scene);
+    void DrawParticleSystem(Scene& scene, const ParticleSystem& ps);
+    void DrawCanvases(Scene& scene, int width, int height);
+    void DrawWidgetTree(const GameObject& o, float alpha, const Vector2& scale);
+    void DrawText(const std::string& text, const Matrix4& place, const Color& color);
+
+    void PushQuad(const Vector3 (&corners)[4], const Vector2 (&uv)[4], const Vector4& color, unsigned texture,
+                  bool glyph);
+    void Flush();
+
+    const GlApi& gl;
+    GlyphAtlas atlas;
+    unsigned meshProgram = 0, spriteProgram = 0;
+    struct {
+        int model, viewProj, normalMat, color, dissolve, lightDir, cameraPos, fogColor, fog;
+    } meshUniform{};
+    struct {
+        int matrix, texture, glyph;
+    } spriteUniform{};
+    std::map<MeshKey, GpuMesh> meshes;
+    std::unordered_map<std::string, unsigned> spriteTextures;
+    unsigned whiteTexture = 0, glyphTexture = 0, dotTexture = 0;
+    unsigned batchVao = 0, batchVbo = 0;
+    size_t batchCapacity = 0;
+    std::vector<SpriteVertex> batch;
+    unsigned batchTexture = 0;
+    bool batchGlyph = false;
+    std::unordered_map<int64_t, ParticleTrack> tracks;
+    Offscreen offscreen;
+
+    // This frame's camera.
+    Matrix4 viewProj{1};
+    Vector3 cameraPos{0, 0, 0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    Color background{0, 0, 0, 1};
+    std::vector<const MeshRenderer*> blended;
+    std::vector<WorldWidget> worldWidgets;
+    std::vector<const Canvas*> canvases;
+    std::vector<GlyphQuad> glyphs;
+};
+
+}  // namespace tf
