@@ -17,7 +17,10 @@ public:
     void Poll(long frame, std::vector<InputEvent>& out) override;
 
     // How close (in world units, on the floor plane) the runner must come to a tile's centre.
-    float arrivalRadius = 0.12f;
+    float arrivalRadius = 0.15f;
+    // Inside this distance the bot moves in single pushes (press, drag, release), because a held
+    // finger runs too fast to turn onto a tile this close.
+    float inchRadius = 0.7f;
 
 private:
     Platform* ChooseTarget(const Vector3& from) const;
@@ -26,6 +29,7 @@ private:
     Scene& scene;
     bool playToWin;
     bool holding = false;
+    int inchPhase = 0;  // 0: press next, 1: drag next, 2: release next
     bool gatePassed = false;
     long releaseGateAt = -1;
     Ref<Platform> target;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Options.h"
+#include "platform/storage/KeyValueStore.h"
 #include "support/TempDir.h"
 
 namespace tf {
@@ -168,6 +169,30 @@ TEST(AutoplayTest, LoseRunsOntoAWrongTileAndFallsIntoTheWater) {
     EXPECT_EQ(text.find("Finish"), std::string::npos) << text;
     EXPECT_NE(text.find("GameManager - GameOver"), std::string::npos) << text;
 }
+
+// Every authored colour and player-colour level, started from a stored counter, is won and lost
+// by the bot through the finger's input path.
+class AutoplayLevelTest : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(AutoplayLevelTest, BotReachesTheOutcomeItPlaysFor) {
+    auto [levelIndex, win] = GetParam();
+    testing::TempDir dir;
+    fs::path data = dir.Path() / "data", log = dir.Path() / "game.log";
+    {
+        auto store = KeyValueStore::Open(data, nullptr);
+        ASSERT_TRUE(store);
+        store->SetInt("HighScoreLevelIndex", levelIndex);
+    }
+    RunResult r = RunGameBinary({"--headless", "--seed", "5", "--autoplay", win ? "win" : "lose", "--frames", "1500",
+                                 "--data-dir", data.string(), "--log", log.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string text = ReadFile(log);
+    EXPECT_EQ(text.find("Finish") != std::string::npos, win) << text;
+    EXPECT_EQ(text.find("GameManager - GameOver") != std::string::npos, !win) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourLevels, AutoplayLevelTest,
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Bool()));
 
 TEST(InputScriptTest, ScriptFaultsNameTheLine) {
     testing::TempDir dir;
