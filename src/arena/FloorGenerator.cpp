@@ -15,15 +15,6 @@ namespace tf {
 
 namespace {
 
-// The generator runs while its level copy is still being built, when the previous copy is already
-// gone; the services it talks to sit on that same copy, so look there before asking the scene.
-template <class T>
-T* OnOwnLevel(const GameObject* from) {
-    for (const GameObject* o = from; o; o = o->GetParent())
-        if (T* t = o->GetComponent<T>()) return t;
-    return Singleton<T>::Instance();
-}
-
 // A floor beyond this many tiles is a typo in the level data, not a level.
 constexpr double kMaxTiles = 10000;
 
@@ -106,10 +97,10 @@ void FloorGenerator::GenerateGrid() {
         }
     }
 
-    LevelManager* controller = OnOwnLevel<LevelManager>(GetGameObject());
+    LevelManager* controller = FindOnOwnLevel<LevelManager>(GetGameObject());
     if (!controller) return;
     std::vector<Ref<GameObject>> holders = controller->GetFloorGeneratorInf(PlatformParents);
-    if (LevelPrefab* level = OnOwnLevel<LevelPrefab>(GetGameObject())) level->generatedPlatforms = std::move(holders);
+    if (LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject())) level->generatedPlatforms = std::move(holders);
 }
 
 void FloorGenerator::GeneratePlatform(const Vector3& position, const Vector3& rotation) {

@@ -23,12 +23,6 @@ namespace {
 constexpr const char* kDissolve = "_DissolveValue";
 constexpr float kImageFadeTime = 0.25f;
 
-// The level definition the tile belongs to: its own level copy first, the scene's current one otherwise.
-LevelPrefab* LevelOf(const GameObject* tile) {
-    for (const GameObject* o = tile; o; o = o->GetParent())
-        if (LevelPrefab* level = o->GetComponent<LevelPrefab>()) return level;
-    return Singleton<LevelPrefab>::Instance();
-}
 
 // Letters only: multi-byte characters pass through untouched rather than being mangled byte by byte.
 std::string UpperCase(const std::string& text) {
@@ -60,7 +54,7 @@ void Platform::SetNewMaterial(Material* newMaterial) {
     platformMaterial = newMaterial;
     if (MeshRenderer* renderer = meshRenderer.Get()) renderer->SetSharedMaterial(newMaterial);
     // Only the colour task judges tiles by colour; other tasks mark correct tiles their own way.
-    LevelPrefab* level = LevelOf(GetGameObject());
+    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     if (level && level->lvlType == LvlType::ColorTask) correctPlatform = newMaterial == level->aimMaterial;
 }
 

@@ -18,12 +18,6 @@ namespace tf {
 
 namespace {
 
-// The changer sits on the level copy next to its definition; the scene's current one otherwise.
-LevelPrefab* LevelOf(const GameObject* from) {
-    for (const GameObject* o = from; o; o = o->GetParent())
-        if (LevelPrefab* level = o->GetComponent<LevelPrefab>()) return level;
-    return Singleton<LevelPrefab>::Instance();
-}
 
 const GameSettings* Settings() {
     GameConfig* config = GameConfig::Instance();
@@ -47,7 +41,7 @@ void PlatformColorChanger::Reflect(FieldReader& f) {
 }
 
 void PlatformColorChanger::RenewPlatformsMaterials() {
-    LevelPrefab* level = LevelOf(GetGameObject());
+    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     if (!level) return;
 
     if (lvlMaterials.size() != platformQuantity.size())
@@ -71,7 +65,7 @@ void PlatformColorChanger::RenewPlatformsMaterials() {
 }
 
 void PlatformColorChanger::LevelColorFinish(Material* targetMaterial) {
-    LevelPrefab* level = LevelOf(GetGameObject());
+    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     const GameSettings* s = Settings();
     if (!level || !s) return;
     VFXManager* vfx = Singleton<VFXManager>::Instance();
@@ -99,7 +93,7 @@ void PlatformColorChanger::IdentifyLastPlatform(Transform& playerTr) {
 }
 
 void PlatformColorChanger::LevelPlayerColorFinish() {
-    LevelPrefab* level = LevelOf(GetGameObject());
+    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     const GameSettings* s = Settings();
     if (!level || !s) return;
     PlayerControl* player = Singleton<PlayerControl>::Instance();
@@ -116,7 +110,7 @@ void PlatformColorChanger::LevelPlayerColorFinish() {
 }
 
 void PlatformColorChanger::VanishAllLeftPlatform() {
-    LevelPrefab* level = LevelOf(GetGameObject());
+    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     const GameSettings* s = Settings();
     if (!level || !s) return;
     const std::vector<Ref<Platform>> tiles = level->platformsInf;

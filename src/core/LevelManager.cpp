@@ -98,11 +98,7 @@ void LevelManager::RenewTaskInf() {
 
 std::vector<Ref<GameObject>> LevelManager::GetFloorGeneratorInf(const std::vector<Ref<GameObject>>& generatedPlatforms) {
     std::vector<Ref<GameObject>> array(generatedPlatforms.begin(), generatedPlatforms.end());
-    // The controller sits on the level copy with its definition, which a lookup by type may not
-    // see yet while the copy is being built.
-    LevelPrefab* level = GetComponent<LevelPrefab>();
-    if (!level) level = Level();
-    if (level) level->platformsInf = GetCurrentPlatformInf(array);
+    if (LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject())) level->platformsInf = GetCurrentPlatformInf(array);
     return array;
 }
 

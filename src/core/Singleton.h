@@ -68,6 +68,16 @@ private:
     }
 };
 
+// The component of type T on `from` or the nearest ancestor that has one, else the scene's service.
+// Components of a level copy use it to reach their own level's services: while a copy is still
+// being built, a lookup by type alone may not see it yet.
+template <class T>
+T* FindOnOwnLevel(const GameObject* from) {
+    for (const GameObject* o = from; o; o = o->GetParent())
+        if (T* t = o->GetComponent<T>()) return t;
+    return Singleton<T>::Instance();
+}
+
 template <class T>
 class SingletonScriptableObject : public ScriptableObject {
 public:
