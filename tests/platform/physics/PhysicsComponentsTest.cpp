@@ -111,6 +111,9 @@ TEST_F(PhysicsComponentsTest, RaycastFindsTheFirstActiveColliderBelow) {
     EXPECT_NEAR(hit.point.y, 0.1f, 1e-3);
     tile->SetActive(false);
     EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
+    tile->SetActive(true);  // back in the world where it was
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, tile);
 }
 
 TEST_F(PhysicsComponentsTest, GrowingATileGrowsItsCollider) {
