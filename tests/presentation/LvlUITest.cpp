@@ -396,13 +396,13 @@ TEST_F(LvlUITest, ResultScreensReportToTheLevelSequenceAndSlideThePanelOut) {
     auto* sequence = scene.CreateGameObject("Game")->AddComponent<CountingGameManager>();
     struct Row {
         const char* name;
-        void (LvlUI::*show)();
+        bool win;
         int completed, gameOvers;
         bool slideStartedBeforeCall;
     };
     const Row rows[] = {
-        {"complete", &LvlUI::ShowLevelComplete, 1, 0, false},
-        {"failed", &LvlUI::ShowLevelFailed, 0, 1, true},
+        {"complete", true, 1, 0, false},
+        {"failed", false, 0, 1, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -412,7 +412,10 @@ TEST_F(LvlUITest, ResultScreensReportToTheLevelSequenceAndSlideThePanelOut) {
         Run(12);
         ASSERT_TRUE(timer->isTimerActive);
         const size_t tweensBefore = scene.Tweens().ActiveCount();
-        (ui->*r.show)();
+        if (r.win)
+            ui->ShowLevelComplete();
+        else
+            ui->ShowLevelFailed();
         EXPECT_EQ(sequence->completed, r.completed);
         EXPECT_EQ(sequence->gameOvers, r.gameOvers);
         EXPECT_EQ(sequence->tweensAtCall, tweensBefore + (r.slideStartedBeforeCall ? 1 : 0));
