@@ -46,6 +46,7 @@ void Collider::CreateBody() {
     lastRotation = t.GetRotation();
     lastScale = desc.scale;
     body = sys.World().Create(desc, lastPosition, lastRotation);
+    SnapshotPoseChain();
     sys.Register(this);
 }
 
@@ -55,6 +56,38 @@ void Collider::DestroyBody() {
     sys.World().Destroy(body);
     sys.Unregister(this);
     body = 0;
+}
+
+namespace {
+void AppendLocal(const Transform& t, std::vector<float>& out) {
+    const Vector3& p = t.localPosition;
+    const Quaternion& q = t.localRotation;
+    const Vector3& s = t.localScale;
+    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z});
+}
+}  // namespace
+
+bool Collider::PoseChainChanged() const {
+    size_t link = 0, value = 0;
+    for (const Transform* t = &GetTransform(); t; t = t->GetParent(), ++link) {
+        if (link >= chainLinks.size() || chainLinks[link] != t) return true;
+        const Vector3& p = t->localPosition;
+        const Quaternion& q = t->localRotation;
+        const Vector3& s = t->localScale;
+        const float now[10] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z};
+        for (float f : now)
+            if (chainValues[value++] != f) return true;
+    }
+    return link != chainLinks.size();
+}
+
+void Collider::SnapshotPoseChain() {
+    chainLinks.clear();
+    chainValues.clear();
+    for (const Transform* t = &GetTransform(); t; t = t->GetParent()) {
+        chainLinks.push_back(t);
+        AppendLocal(*t, chainValues);
+    }
 }
 
 void Collider::OnEnable() {
@@ -67,6 +100,7 @@ void Collider::OnEnable() {
     lastPosition = t.GetPosition();
     lastRotation = t.GetRotation();
     sys.World().SetPose(body, lastPosition, lastRotation);
+    SnapshotPoseChain();
     sys.World().SetEnabled(body, true);
 }
 
@@ -200,7 +234,8 @@ void PhysicsSystem::Unregister(Collider* c) { colliders.erase(std::remove(collid
 void PhysicsSystem::PushPoses() {
     // Game code moves objects by their transforms; bodies follow before the step.
     for (Collider* c : colliders) {
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled() || !c->PoseChainChanged()) continue;
+        c->SnapshotPoseChain();
         Vector3 p, s;
         Quaternion q;
         c->GetTransform().GetWorldPose(p, q, s);
@@ -229,6 +264,7 @@ void PhysicsSystem::PullPoses() {
         t.SetRotation(q);
         c->lastPosition = t.GetPosition();
         c->lastRotation = t.GetRotation();
+        c->SnapshotPoseChain();
     }
 }
 

@@ -39,8 +39,16 @@ protected:
     void CreateBody();
     void DestroyBody();
 
+    // Whether this object's transform or any ancestor's changed since the last snapshot: most
+    // colliders (the tiles) never move, and comparing a few floats is far cheaper than
+    // recomposing their world pose every step.
+    bool PoseChainChanged() const;
+    void SnapshotPoseChain();
+
     uint32_t body = 0;
     Ref<Rigidbody> rigidbody;  // found once when the body is made
+    std::vector<const Transform*> chainLinks;
+    std::vector<float> chainValues;  // position, rotation, scale of every link, this object first
     Vector3 lastPosition{0, 0, 0};
     Quaternion lastRotation{1, 0, 0, 0};
     Vector3 lastScale{1, 1, 1};
