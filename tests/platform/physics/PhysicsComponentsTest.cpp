@@ -127,6 +127,23 @@ TEST_F(PhysicsComponentsTest, GrowingATileGrowsItsCollider) {
     EXPECT_EQ(hit.gameObject, tile);
 }
 
+TEST_F(PhysicsComponentsTest, MovingOrScalingAParentMovesTheCollidersBelowIt) {
+    GameObject* holder = scene.CreateGameObject("Holder");
+    GameObject* tile = Tile({0, 0, 0});
+    tile->SetParent(holder, true);
+    scene.Frame(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
+    holder->transform.localPosition = {3, 0, 0};
+    scene.Frame(0.02f);
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({3, 2, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, tile);
+    holder->transform.localScale = {1, 1, 3};
+    scene.Frame(0.02f);
+    EXPECT_TRUE(Physics::Raycast({3, 2, 1.2f}, {0, -1, 0}, hit));
+}
+
 TEST_F(PhysicsComponentsTest, VelocityChangeIgnoresMassAndKinematicBodiesStayPut) {
     GameObject* runner = Runner({0, 5, 0});
     Rigidbody* rb = runner->GetComponent<Rigidbody>();
