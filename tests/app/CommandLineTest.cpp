@@ -9,52 +9,17 @@
 
 #include "app/Options.h"
 #include "platform/storage/KeyValueStore.h"
-#include "support/TempDir.h"
+#include "support/GameBinary.h"
 
 namespace tf {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code = -1;
-    std::string output;  // stdout and stderr
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-RunResult RunGameBinary(const std::vector<std::string>& args) {
-    const char* bin = std::getenv("TILEFALL_BIN");
-    if (!bin) bin = TILEFALL_BIN_PATH;
-    testing::TempDir out;
-    std::string cmd = Quote(bin ? bin : "tilefall");
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " > " + Quote((out.Path() / "out.txt").string()) + " 2>&1";
-    int status = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out.Path() / "out.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string ContentDir() {
-    const char* c = std::getenv("TILEFALL_CONTENT");
-    return c ? c : TILEFALL_CONTENT_DIR;
-}
+using testing::ContentDir;
+using testing::ReadFile;
+using testing::RunGameBinary;
+using testing::RunResult;
 
 TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
     struct Case {

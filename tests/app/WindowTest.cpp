@@ -21,7 +21,7 @@
 #include "platform/render/gl/MeshBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
-#include "support/TempDir.h"
+#include "support/GameBinary.h"
 
 namespace tf {
 namespace {
@@ -62,37 +62,11 @@ bool LoadPicture(const fs::path& file, Picture& out) {
     return true;
 }
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using testing::ContentDir;
+using testing::RunResult;
 
-struct RunResult {
-    int code = -1;
-    std::string output;
-};
-
-// Runs the game binary behind an optional command prefix (environment settings, xvfb-run).
 RunResult RunGame(const std::string& prefix, const std::vector<std::string>& args) {
-    const char* bin = std::getenv("TILEFALL_BIN");
-    testing::TempDir out;
-    std::string cmd = prefix + " " + Quote(bin ? bin : TILEFALL_BIN_PATH);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " > " + Quote((out.Path() / "out.txt").string()) + " 2>&1";
-    int status = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out.Path() / "out.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
-}
-
-std::string ContentDir() {
-    const char* c = std::getenv("TILEFALL_CONTENT");
-    return c ? c : TILEFALL_CONTENT_DIR;
+    return testing::RunGameBinary(args, prefix);
 }
 
 // A material's authored colour, read from the content so the test follows the palette.

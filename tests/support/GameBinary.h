@@ -1,0 +1,55 @@
+// Runs the built game binary as a tool or CI would, and reads what it leaves behind.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace tf::testing {
+
+struct RunResult {
+    int code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+inline std::string ShellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The binary is TILEFALL_BIN when set, else the one this build made; `prefix` goes before it
+// (environment settings, xvfb-run).
+inline RunResult RunGameBinary(const std::vector<std::string>& args, const std::string& prefix = "") {
+    const char* bin = std::getenv("TILEFALL_BIN");
+    TempDir out;
+    std::string cmd = prefix + (prefix.empty() ? "" : " ") + ShellQuote(bin ? bin : TILEFALL_BIN_PATH);
+    for (const auto& a : args) cmd += " " + ShellQuote(a);
+    cmd += " > " + ShellQuote((out.Path() / "out.txt").string()) + " 2>&1";
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = ReadFile(out.Path() / "out.txt");
+    return r;
+}
+
+inline std::string ContentDir() {
+    const char* c = std::getenv("TILEFALL_CONTENT");
+    return c ? c : TILEFALL_CONTENT_DIR;
+}
+
+}  // namespace tf::testing
