@@ -1,11 +1,13 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+#include "platform/animation/Animator.h"
 #include "platform/log/Log.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/gl/MeshBuilder.h"
@@ -469,6 +471,30 @@ void GlRenderer::DrawMeshes(Scene& scene) {
     gl.Disable(GL_BLEND);
 }
 
+namespace {
+// How a character's body moves in each animation state, applied around its mesh's own origin:
+// a bob and a lean while running, a backward tip while falling, a hop and a turn while dancing,
+// a slow breath while standing.
+Matrix4 PoseOf(const Animator& a) {
+    const float t = a.TimeInState();
+    const std::string& state = a.CurrentState();
+    Matrix4 pose(1.0f);
+    if (state == "Run") {
+        pose = glm::translate(pose, Vector3(0, 0.06f * std::fabs(std::sin(t * 14.0f)), 0));
+        pose = glm::rotate(pose, 0.18f, Vector3(1, 0, 0));
+    } else if (state == "Fall") {
+        pose = glm::rotate(pose, -std::min(t * 3.0f, 1.1f), Vector3(1, 0, 0));
+    } else if (state == "Dance") {
+        pose = glm::translate(pose, Vector3(0, 0.18f * std::fabs(std::sin(t * 7.0f)), 0));
+        pose = glm::rotate(pose, t * 5.0f, Vector3(0, 1, 0));
+    } else {
+        const float breath = 1.0f + 0.02f * std::sin(t * 3.0f);
+        pose = glm::scale(pose, Vector3(1, breath, 1));
+    }
+    return pose;
+}
+}  // namespace
+
 void GlRenderer::DrawMesh(const MeshRenderer& r) {
     const GpuMesh* mesh = MeshFor(r);
     if (!mesh) return;
@@ -477,6 +503,7 @@ void GlRenderer::DrawMesh(const MeshRenderer& r) {
     const float dissolve = m ? std::clamp(m->GetFloat("_DissolveValue"), 0.0f, 1.0f) : 0.0f;
     if (dissolve >= 1) return;
     Matrix4 model = r.GetTransform().LocalToWorld();
+    if (const Animator* animator = r.GetComponent<Animator>()) model = model * PoseOf(*animator);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     gl.UniformMatrix4fv(meshUniform.model, 1, GL_FALSE, &model[0][0]);
     gl.UniformMatrix3fv(meshUniform.normalMat, 1, GL_FALSE, &normalMat[0][0]);
