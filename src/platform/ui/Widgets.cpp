@@ -16,16 +16,40 @@ void RectTransform::Reflect(FieldReader& f) {
     f.Field("pivot", pivot);
 }
 
-void RectTransform::CanvasRect(Vector2& min, Vector2& size) const {
-    Vector2 parentMin{0, 0}, parentSize{kRefW, kRefH};
-    GameObject* p = GetGameObject()->GetParent();
-    RectTransform* prt = p ? p->GetComponent<RectTransform>() : nullptr;
-    if (prt) prt->CanvasRect(parentMin, parentSize);
-    Vector3 s = GetTransform().localScale;
-    size = {sizeDelta.x * s.x, sizeDelta.y * s.y};
-    Vector2 anchorPoint = parentMin + parentSize * anchor;
-    min = anchorPoint + anchoredPosition - size * pivot;
+namespace {
+// Maps a rectangle's own unscaled frame (origin at its bottom-left corner) to the canvas:
+// canvas point = scale * local point + offset.
+struct CanvasMap {
+    Vector2 scale{1, 1};
+    Vector2 offset{0, 0};
+};
+
+CanvasMap MapOf(const RectTransform& rt) {
+    const GameObject* p = rt.GetGameObject()->GetParent();
+    const RectTransform* parent = p ? p->GetComponent<RectTransform>() : nullptr;
+    CanvasMap up;
+    Vector2 parentSize{kRefW, kRefH};
+    if (parent) {
+        up = MapOf(*parent);
+        parentSize = parent->sizeDelta;
+    }
+    const Vector3 s3 = rt.GetTransform().localScale;
+    const Vector2 own{s3.x, s3.y};
+    const Vector2 pivotInParent = parentSize * rt.anchor + rt.anchoredPosition;
+    CanvasMap m;
+    m.scale = up.scale * own;
+    m.offset = up.scale * (pivotInParent - rt.sizeDelta * rt.pivot * own) + up.offset;
+    return m;
 }
+}  // namespace
+
+void RectTransform::CanvasRect(Vector2& min, Vector2& size) const {
+    const CanvasMap m = MapOf(*this);
+    min = m.offset;
+    size = m.scale * sizeDelta;
+}
+
+Vector2 RectTransform::CanvasScale() const { return MapOf(*this).scale; }
 
 void Canvas::Reflect(FieldReader& f) {
     f.Field("referenceSize", referenceSize);
@@ -98,7 +122,8 @@ Button* UISystem::ButtonAt(Scene& scene, const Vector2& screen) {
         if (!rt || !b->interactable || !Hittable(b->GetGameObject())) continue;
         Vector2 min, size;
         rt->CanvasRect(min, size);
-        if (c.x >= min.x && c.x <= min.x + size.x && c.y >= min.y && c.y <= min.y + size.y) hit = b;
+        if (size.x <= 0 || size.y <= 0) continue;  // collapsed to nothing
+        if (c.x >= min.x && c.x < min.x + size.x && c.y >= min.y && c.y < min.y + size.y) hit = b;
     }
     return hit;
 }

@@ -22,8 +22,12 @@ public:
     Vector2 pivot{0.5f, 0.5f};
 
     void Reflect(FieldReader& f) override;
-    // Rectangle in reference-canvas units (origin bottom-left of the canvas): min corner and size.
+    // Rectangle in reference-canvas units (origin bottom-left of the canvas): min corner and size,
+    // with the local scale of this rectangle and of every rectangle above it applied, each about
+    // its own pivot — a popping panel grows with everything in it, and at scale 0 it is nothing.
     void CanvasRect(Vector2& min, Vector2& size) const;
+    // The product of the local scales from the canvas down to this rectangle.
+    Vector2 CanvasScale() const;
 };
 
 class Canvas : public Component {

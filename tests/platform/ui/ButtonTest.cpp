@@ -78,6 +78,33 @@ TEST_F(ButtonTest, ScriptedClickByNamePressesThatButton) {
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(ButtonTest, AButtonInsideACollapsedModuleCannotBeHitUntilItGrows) {
+    GameObject* module = scene.CreateGameObject("Module", canvas);
+    auto* mrt = module->AddComponent<RectTransform>();
+    mrt->sizeDelta = {800, 800};
+    module->transform.localScale = {0, 0, 1};
+    int presses = 0;
+    GameObject* o = scene.CreateGameObject("Claim", module);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->sizeDelta = {400, 200};
+    o->AddComponent<Button>()->AddListener([&presses] { ++presses; });
+    taps.events = {{1, {InputEvent::Down, {270, 480}, {}}}, {2, {InputEvent::Up, {270, 480}, {}}}};
+    for (int i = 0; i < 3; ++i) scene.Frame(1 / 60.f);
+    EXPECT_EQ(presses, 0);
+    Vector2 min, size;
+    rt->CanvasRect(min, size);
+    EXPECT_EQ(size, Vector2(0, 0));
+    // Grown to 1.5 about the module's centre: the button grows with it, still centred.
+    module->transform.localScale = {1.5f, 1.5f, 1};
+    rt->CanvasRect(min, size);
+    EXPECT_NEAR(size.x, 600, 1e-3);
+    EXPECT_NEAR(min.x + size.x / 2, 540, 1e-3);
+    EXPECT_NEAR(min.y + size.y / 2, 960, 1e-3);
+    taps.events = {{4, {InputEvent::Down, {270, 480}, {}}}, {5, {InputEvent::Up, {270, 480}, {}}}};
+    for (int i = 0; i < 3; ++i) scene.Frame(1 / 60.f);
+    EXPECT_EQ(presses, 1);
+}
+
 TEST_F(ButtonTest, TheTopmostOfOverlappingButtonsWins) {
     int under = 0, over = 0;
     MakeButton("Under", {0, 0}, under);

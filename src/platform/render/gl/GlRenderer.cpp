@@ -734,10 +734,12 @@ void GlRenderer::DrawWidgetTree(const GameObject& o, float alpha, const Vector2&
             const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
             PushQuad(corners, uv, ToVec(img->color, alpha), TextureFor(img->sprite), false);
         }
-        if (const Text* text = o.GetComponent<Text>(); text && !text->text.empty() && glyphTexture) {
+        if (const Text* text = o.GetComponent<Text>(); text && !text->text.empty() && glyphTexture && size.x > 0 &&
+                                                     size.y > 0) {
             // Sized by the smaller axis scale so letters keep their shape; a line wider than its
             // rectangle is shrunk to fit rather than spilling out.
-            float px = text->fontSize * std::min(scale.x, scale.y);
+            const Vector2 own = rt->CanvasScale();
+            float px = text->fontSize * std::min(scale.x, scale.y) * std::min(std::fabs(own.x), std::fabs(own.y));
             float w = 0, h = 0;
             atlas.Measure(text->text, w, h);
             const float room = (hi.x - lo.x);
