@@ -129,13 +129,47 @@ bool WritePng(const std::string& file, int width, int height, const std::vector<
 
 }  // namespace
 
+namespace {
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+// One line on what is missing and how to play without it.
+constexpr const char* kNoDisplayHint =
+    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); run headless with "
+    "'./play --headless --frames 600', or in a virtual display with 'xvfb-run ./play'";
+
+}  // namespace
+
 int RunWindowed(Game& game, const Options& options) {
     const bool offscreen = options.headless;
+    // No display and no driver asked for: say so before SDL probes (and prints its own noise).
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    if (!offscreen && !HasDisplay() && !(askedDriver && *askedDriver)) {
+        std::cerr << "tilefall: " << kNoDisplayHint << "\n";
+        return kExitBadArguments;
+    }
     Window window;
     std::string error;
     if (!window.Open("Tilefall", options.width, options.height, offscreen, error)) {
+        if (!offscreen && !HasDisplay()) error = kNoDisplayHint;
         std::cerr << "tilefall: no OpenGL context: " << error << "\n";
         return kExitBadArguments;
+    }
+    // Without a display SDL falls back to a driver that shows nothing: a window nobody can see
+    // would play on unnoticed, so say so instead.
+    if (!offscreen) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name == "offscreen" || name == "dummy") {
+            std::cerr << "tilefall: " << kNoDisplayHint << "\n";
+            return kExitBadArguments;
+        }
     }
     GlRenderer renderer(window.Gl());
     if (!renderer.Init(error) || (offscreen && !renderer.UseOffscreenTarget(options.width, options.height, error))) {

@@ -19,16 +19,4 @@ void Rotate::Update() {
     t.localRotation = t.localRotation * FromEuler(eulerAngles * speed * Time::DeltaTime());
 }
 
-void PlatformLetterCounter::ResultOfProgress(bool isPlayerWon) {
-    if (isPlayerWon) return;
-    LevelPrefab* level = Singleton<LevelPrefab>::Instance();
-    GameConfig* config = GameConfig::Instance();
-    if (!level || !config) return;
-    for (const auto& ref : level->platformsInf)
-        if (Platform* tile = ref.Get()) {
-            tile->SetNewLetter(nullptr);
-            tile->RemoveCurrentPlatform(config->GameSettings.delayPlatformDis);
-        }
-}
-
 }  // namespace tf

@@ -6,8 +6,6 @@
 
 namespace tf {
 
-class Platform;
-
 class CoinSpawner : public Component {
 public:
     const char* TypeName() const override { return "CoinSpawner"; }
@@ -30,23 +28,6 @@ public:
     const char* TypeName() const override { return "Rotate"; }
     void Reflect(FieldReader& f) override;
     void Update() override;
-};
-
-class PlatformLetterChanger : public Component {
-public:
-    const char* TypeName() const override { return "PlatformLetterChanger"; }
-    void SetPlatformsLetters() {}
-    void RemoveAllLetters() {}
-};
-
-// The word progress. Only the time-out ending is in so far: when the countdown runs out before
-// the word is spelt, every tile vanishes and the water decides. Spelling arrives with the word work.
-class PlatformLetterCounter : public Component {
-public:
-    const char* TypeName() const override { return "PlatformLetterCounter"; }
-    void Init() {}
-    void ResultOfProgress(bool isPlayerWon);
-    void CheckLetterPlatform(char letter, Platform* platform) {}
 };
 
 class PlatformImageChanger : public Component {

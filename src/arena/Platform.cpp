@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "characters/PendingCharacters.h"
+#include "characters/Enemy.h"
 #include "characters/PlayerControl.h"
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"

@@ -2,12 +2,21 @@
 
 #include "arena/FloorGenerator.h"
 #include "arena/PendingArena.h"
+#include "arena/PlatformLetterChanger.h"
+#include "arena/PlatformLetterCounter.h"
 #include "arena/Platform.h"
 #include "arena/PlatformColorChanger.h"
 #include "arena/PlayerStore.h"
 #include "characters/CameraControl.h"
 #include "characters/CharacterAnimation.h"
-#include "characters/PendingCharacters.h"
+#include "characters/EnemyLetterCounter.h"
+#include "characters/Enemy.h"
+#include "characters/EnemyAI.h"
+#include "characters/EnemyGenerator.h"
+#include "characters/EnemyIndicatorsManager.h"
+#include "characters/PlayerNameIndicator.h"
+#include "characters/RandomNameAndCountryPicker.h"
+#include "characters/SettingsAI.h"
 #include "characters/PlayerControl.h"
 #include "core/ABManager.h"
 #include "core/GameManagerBase.h"
@@ -16,9 +25,16 @@
 #include "core/StorageManager.h"
 #include "platform/assets/EngineComponents.h"
 #include "platform/assets/Template.h"
+#include "presentation/ButtonScaler.h"
+#include "presentation/CanvasEffectManager.h"
 #include "presentation/LvlUI.h"
+#include "presentation/SkinRevealer.h"
 #include "presentation/TutorialCursor.h"
+#include "presentation/UIManager.h"
+#include "presentation/UIScaler.h"
 #include "presentation/VFXManager.h"
+#include "presentation/WordsUI.h"
+#include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
 
 namespace tf {
@@ -48,15 +64,26 @@ void RegisterGameComponents() {
     r.Register<PlayerControl>("PlayerControl");
     r.Register<PlayerAnimation>("PlayerAnimation");
     r.Register<EnemyAnimation>("EnemyAnimation");
+    r.Register<EnemyLetterCounter>("EnemyLetterCounter");
     r.Register<CameraControl>("CameraControl");
     r.Register<Enemy>("Enemy");
     r.Register<EnemyGenerator>("EnemyGenerator");
     r.Register<SettingsAI>("SettingsAI");
     r.Register<EnemyAI>("EnemyAI");
+    r.Register<EnemyIndicatorsManager>("EnemyIndicatorsManager");
+    r.Register<RandomNameAndCountryPicker>("RandomNameAndCountryPicker");
+    r.Register<PlayerNameIndicator>("PlayerNameIndicator");
     r.Register<VFXManager>("VFXManager");
     r.Register<LvlUI>("LvlUI");
+    r.Register<SkinRevealer>("SkinRevealer");
+    r.Register<ButtonScaler>("ButtonScaler");
+    r.Register<UIScaler>("UIScaler");
+    r.Register<CanvasEffectManager>("CanvasEffectManager");
+    r.Register<UIManager>("UIManager");
     r.Register<TutorialCursor>("TutorialCursor");
     r.Register<AnalyticsManager>("AnalyticsManager");
+    r.Register<WordsUI>("WordsUI");
+    r.Register<AdManager>("AdManager");
 }
 
 }  // namespace tf

@@ -1,16 +1,24 @@
 #include "presentation/LvlUI.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "arena/PendingArena.h"
+#include "arena/PlayerStore.h"
+#include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
+#include "core/StorageManager.h"
 #include "platform/assets/FieldReader.h"
+#include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/ButtonScaler.h"
+#include "presentation/SkinRevealer.h"
+#include "services/AdManager.h"
 
 namespace tf {
 
@@ -20,7 +28,76 @@ void SetShown(const Component* widget, bool on) {
     if (widget) widget->GetGameObject()->SetActive(on);
 }
 
+void SetShown(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
 Vector2 Planar(const Vector3& v) { return {v.x, v.y}; }
+
+GameObject* ObjectOf(const Component* c) { return c ? c->GetGameObject() : nullptr; }
+
+// Whatever animates an object may have named the object, its transform or one of its components
+// as the tween's target; stopping "the tweens on" it covers all of them.
+void StopTweensOn(TweenManager& tweens, GameObject* o) {
+    if (!o) return;
+    tweens.KillByTarget(o);
+    tweens.KillByTarget(&o->transform);
+    for (const auto& c : o->Components()) tweens.KillByTarget(c.get());
+}
+
+void SetScale(GameObject* o, const Vector3& scale) {
+    if (o) o->transform.localScale = scale;
+}
+
+Vector3 Uniform(float s) { return {s, s, s}; }
+
+// A scale tween of an object's transform; on a missing object an empty tween of the same length
+// keeps the sequence's timing.
+std::shared_ptr<Tween> ScaleTween(TweenManager& tweens, GameObject* o, const Vector3& end, float duration,
+                                  uint64_t owner) {
+    std::shared_ptr<Tween> t;
+    if (o) {
+        Ref<GameObject> ref(o);
+        t = tweens.TweenVector3([ref] { return ref ? ref->transform.localScale : Vector3(0, 0, 0); },
+                                [ref](const Vector3& v) {
+                                    if (ref) ref->transform.localScale = v;
+                                },
+                                end, duration);
+        t->SetTarget(&o->transform);
+    } else {
+        t = tweens.TweenProgress(duration, [](float) {});
+    }
+    t->SetOwner(owner);
+    return t;
+}
+
+template <class W>
+std::shared_ptr<Tween> ColorTween(TweenManager& tweens, W* widget, const Color& end, float duration, uint64_t owner) {
+    std::shared_ptr<Tween> t;
+    if (widget) {
+        Ref<W> ref(widget);
+        t = tweens.TweenColor([ref] { return ref ? ref->color : Color::Clear(); },
+                              [ref](const Color& c) {
+                                  if (ref) ref->color = c;
+                              },
+                              end, duration);
+        t->SetTarget(widget);
+    } else {
+        t = tweens.TweenProgress(duration, [](float) {});
+    }
+    t->SetOwner(owner);
+    return t;
+}
+
+int32_t Purse() {
+    PlayerStore* store = Singleton<PlayerStore>::Instance();
+    return store ? store->collectedCoins : 0;
+}
+
+int32_t SkinPercentPerLevel() {
+    GameConfig* config = GameConfig::Instance();
+    return config ? config->Other.SkinPercentPerLevel : 0;
+}
 
 // Nearest integer, halves to the even neighbour; values no countdown can hold read as zero.
 long long RoundHalfEven(float value) {
@@ -70,18 +147,91 @@ void LvlUI::Reflect(FieldReader& f) {
     f.Field("taskMathDescription", taskMathDescription);
     f.Field("word", word);
     f.Field("BonusImage", BonusImage);
-    f.Field("BackPanelFull", BackPanelFull);
     f.Field("touchToStart", touchToStart);
     f.Field("taskInitPos", taskInitPos);
     f.Field("taskFinalPos", taskFinalPos);
     f.Field("taskDelay", taskDelay);
     f.Field("taskTimeToShow", taskTimeToShow);
     f.EaseCode("taskEase", taskEase);
+
+    f.Field("levelCompleteText", levelCompleteText);
+    f.Field("LevelFailedColor", LevelFailedColor);
+    f.Field("BackPanelFull", BackPanelFull);
+    f.Field("BackPanelColor", BackPanelColor);
+    f.Field("BackPanel", BackPanel);
+    f.Field("FrontPanel", FrontPanel);
+    f.Field("coinTextModule", coinTextModule);
+    f.Field("collectedCoinsText", collectedCoinsText);
+    f.Field("coinsRewardedModule", coinsRewardedModule);
+    f.Field("buttonClaimCoins", buttonClaimCoins);
+    f.Field("EnoughCoinsButton", EnoughCoinsButton);
+    f.Field("EnoughCoinsText", EnoughCoinsText);
+    f.Field("collectedCoinsTextEnough", collectedCoinsTextEnough);
+    f.Field("SkinClaimModule", SkinClaimModule);
+    f.Field("buttonClaimSkin", buttonClaimSkin);
+    f.Field("EnoughSkinsButton", EnoughSkinsButton);
+    f.Field("EnoughSkinsText", EnoughSkinsText);
+    f.Field("buttonLvlCmplt", buttonLvlCmplt);
+    f.Field("buttonLvlFailed", buttonLvlFailed);
+    f.Field("Skin", Skin);
+    f.Field("ProgressBar", ProgressBar);
+    f.Field("transitionImage", transitionImage);
+    f.Field("levelTransitionInTime", levelTransitionInTime);
+    f.Field("levelTransitionOutTime", levelTransitionOutTime);
+    f.Field("levelTranstionLoadingTime", levelTranstionLoadingTime);
+}
+
+void LvlUI::Awake() {
+    if (GameObject* display = word.Get()) wordInitScale = display->transform.localScale;
+    // The bar is shown and hidden by its scale from here on.
+    SetShown(ProgressBar.Get(), true);
+
+    // Each result-screen button calls its handler; a press after the HUD is gone does nothing.
+    Ref<LvlUI> self(this);
+    auto bind = [self](GameObject* o, void (LvlUI::*handler)()) {
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
+        if (!b) return;
+        b->AddListener([self, handler] {
+            if (LvlUI* ui = self.Get()) (ui->*handler)();
+        });
+    };
+    bind(ObjectOf(buttonClaimCoins.Get()), &LvlUI::ShowCoinMultiplierRewardedAd);
+    bind(ObjectOf(buttonClaimSkin.Get()), &LvlUI::ShowClaimSkinRewardedAd);
+    bind(ObjectOf(EnoughCoinsButton.Get()), &LvlUI::GetEnoughCoins);
+    bind(ObjectOf(EnoughSkinsButton.Get()), &LvlUI::GetEnoughSkins);
+    bind(ObjectOf(buttonLvlCmplt.Get()), &LvlUI::ContinueButtonFunction);
+    bind(ObjectOf(buttonLvlFailed.Get()), &LvlUI::RestartButtonFunction);
+}
+
+void LvlUI::Update() {
+    if (!renewResultCoinsValueText) return;
+    const std::string value = std::to_string(currentResultCoinsValue);
+    if (Text* t = collectedCoinsText.Get()) t->text = "+" + value;
+    if (Text* t = collectedCoinsTextEnough.Get()) t->text = value + " is enough";
 }
 
 void LvlUI::LvlUIInit() {
     ThemeManager* theme = Singleton<ThemeManager>::Instance();
     SetShown(BonusImage.Get(), theme && theme->IsBonusLevel());
+
+    if (GameObject* bar = ProgressBar.Get()) {
+        bar->SetActive(false);
+        bar->transform.localScale = Uniform(0);
+    }
+
+    TweenManager& tweens = Tweens();
+    for (GameObject* o : {ObjectOf(EnoughCoinsButton.Get()), ObjectOf(EnoughSkinsButton.Get()), coinsRewardedModule.Get(),
+                          SkinClaimModule.Get(), ObjectOf(buttonClaimCoins.Get()), ObjectOf(buttonClaimSkin.Get())})
+        StopTweensOn(tweens, o);
+    for (Button* b : {EnoughCoinsButton.Get(), EnoughSkinsButton.Get()})
+        if (b) b->interactable = false;
+    for (Text* t : {EnoughSkinsText.Get(), EnoughCoinsText.Get()})
+        if (t) t->color = Color(1, 1, 1, 0);
+
+    // They stay out of sight through the zero scale of their modules until an offer shows them.
+    for (GameObject* o : {ObjectOf(buttonClaimCoins.Get()), ObjectOf(buttonClaimSkin.Get()), ObjectOf(buttonLvlCmplt.Get()),
+                          ObjectOf(EnoughSkinsButton.Get()), ObjectOf(EnoughCoinsButton.Get())})
+        SetShown(o, true);
 
     // A restart may come while the previous slide is still under way: nothing of it may finish.
     if (sequenceLvlInf) sequenceLvlInf->Kill();
@@ -159,6 +309,35 @@ void LvlUI::LvlUIInit() {
     }
 
     if (RectTransform* panel = task.Get()) panel->anchoredPosition = Planar(taskInitPos);
+
+    // Result screens collapsed.
+    if (sequenceLvlCmplt) sequenceLvlCmplt->Kill();
+    sequenceLvlCmplt.reset();
+    for (GameObject* o : {ObjectOf(buttonLvlCmplt.Get()), ObjectOf(buttonLvlFailed.Get()), ObjectOf(Skin.Get()),
+                          coinTextModule.Get(), ObjectOf(levelCompleteText.Get()), ObjectOf(collectedCoinsText.Get()),
+                          SkinClaimModule.Get()})
+        StopTweensOn(tweens, o);
+    for (GameObject* o : {ObjectOf(Skin.Get()), ObjectOf(buttonLvlFailed.Get()), ObjectOf(buttonLvlCmplt.Get()),
+                          coinsRewardedModule.Get(), SkinClaimModule.Get(), coinTextModule.Get(),
+                          ObjectOf(levelCompleteText.Get()), ObjectOf(collectedCoinsText.Get())})
+        SetScale(o, Uniform(0));
+
+    if (Image* back = BackPanel.Get()) back->color = Color::Clear();
+    if (Image* front = FrontPanel.Get()) front->color = Color::Clear();
+
+    if (wordLvl) wordLvl->Kill();
+    wordLvl.reset();
+    if (GameObject* display = word.Get()) {
+        StopTweensOn(tweens, display);
+        display->transform.localScale = wordInitScale;
+    }
+
+    // A count left over from the multiplier must not move the next level's counter.
+    tweens.KillByTarget(&currentResultCoinsValue);
+    renewResultCoinsValueText = false;
+    currentResultCoinsValue = 0;
+
+    if (SkinRevealer* skin = Skin.Get(); skin && !skin->CheckIfAvailable()) SetShown(skin, false);
 }
 
 void LvlUI::RenewTask(const std::string& textDescription, Sprite* imageDescriotion, const Color& imageColor,
@@ -224,14 +403,237 @@ void LvlUI::RenewTimerInf(float seconds, float minutes) {
 
 std::string LvlUI::FormatTimer(float seconds, float minutes) { return TimerPart(minutes) + " : " + TimerPart(seconds); }
 
+
+void LvlUI::RenewWordProgress(char newLetter) {
+    if (Text* t = taskLetterFrontend.Get())
+        t->text += static_cast<char>(std::tolower(static_cast<unsigned char>(newLetter)));
+}
+
+void LvlUI::CorrectLetterEffect() {
+    GameObject* display = word.Get();
+    if (!display) return;
+    // A pulse still under way runs on; the new one takes over the scale from where it stands.
+    TweenManager& tweens = Tweens();
+    wordLvl = tweens.CreateSequence();
+    wordLvl->SetOwner(OwnerId()).SetTarget(&display->transform);
+    auto grow = ScaleTween(tweens, display, wordInitScale + Uniform(0.2f), 0.2f, OwnerId());
+    grow->SetEase(Ease::InSine);
+    auto back = ScaleTween(tweens, display, wordInitScale, 0.2f, OwnerId());
+    back->SetEase(Ease::Linear);
+    wordLvl->Append(grow).Append(back);
+}
+
+// A count of the shown coin value from where it stands to `end`, rounded to whole coins.
+std::shared_ptr<Tween> LvlUI::CountCoinsTo(int32_t end, float duration) {
+    Ref<LvlUI> self(this);
+    auto from = std::make_shared<int32_t>(0);
+    auto t = Tweens().TweenProgress(
+        duration,
+        [self, from, end](float k) {
+            if (LvlUI* ui = self.Get())
+                ui->currentResultCoinsValue =
+                    static_cast<int32_t>(std::lround(*from + (static_cast<double>(end) - *from) * k));
+        },
+        [self, from] {
+            if (LvlUI* ui = self.Get()) *from = ui->currentResultCoinsValue;
+        });
+    t->SetOwner(OwnerId()).SetTarget(&currentResultCoinsValue);
+    return t;
+}
+
 void LvlUI::ShowLevelComplete() {
+    // The level sequence first: it adds the completion bonus and counts the won level.
     if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->LevelCompleted();
+    const int32_t purse = Purse();
+    renewResultCoinsValueText = true;
+    if (Text* headline = levelCompleteText.Get()) {
+        StorageManager* store = StorageManager::Instance();
+        headline->color = Color::White();
+        headline->text = "Level " + std::to_string(store ? store->CurrentLevelIndex() : 0) + " Completed!";
+    }
+
+    TweenManager& tweens = Tweens();
+    const uint64_t owner = OwnerId();
+    Ref<LvlUI> self(this);
+    SkinRevealer* skin = Skin.Get();
+    const bool skinAvailable = skin && skin->CheckIfAvailable();
+
+    if (sequenceLvlCmplt) sequenceLvlCmplt->Kill();
+    sequenceLvlCmplt = tweens.CreateSequence();
+    Sequence& seq = *sequenceLvlCmplt;
+    seq.SetOwner(owner);
+    seq.AppendInterval(1);
+    seq.Append(ScaleTween(tweens, ObjectOf(levelCompleteText.Get()), Uniform(1.2f), 0.5f, owner)->SetEase(Ease::InSine));
+    seq.Join(ColorTween(tweens, BackPanelFull.Get(), BackPanelColor, 0.5f, owner)->SetEase(Ease::InSine));
+    seq.Join(ScaleTween(tweens, ObjectOf(buttonLvlCmplt.Get()), Uniform(1.2f), 0.5f, owner)->SetEase(Ease::InSine));
+    seq.Append(ScaleTween(tweens, ObjectOf(levelCompleteText.Get()), Uniform(1), 0.15f, owner)->SetEase(Ease::InSine));
+    seq.Append(ScaleTween(tweens, coinTextModule.Get(), Uniform(1.5f), 0.5f, owner));
+    seq.Append(ScaleTween(tweens, coinTextModule.Get(), Uniform(1.35f), 0.15f, owner));
+    if (skinAvailable) seq.AppendCallback([self] {
+        if (LvlUI* ui = self.Get()) ui->RevealSkin();
+    });
+    seq.Join(ScaleTween(tweens, ObjectOf(collectedCoinsText.Get()), Uniform(1), 0.15f, owner)->SetEase(Ease::InSine));
+    if (skinAvailable) seq.Join(ScaleTween(tweens, ObjectOf(skin), Uniform(1), 0.15f, owner)->SetEase(Ease::InSine));
+    seq.Join(CountCoinsTo(purse, 1)->SetEase(Ease::Linear));
+    seq.AppendCallback([self] {
+        if (LvlUI* ui = self.Get()) ui->ShowProgressBar();
+    });
+
+    // The offer is settled now, on the percentage the panel holds in memory before this reveal.
+    const bool skinOffer = skinAvailable && SkinPercentPerLevel() + skin->SkinPercent >= 100;
+    GameObject* module = skinOffer ? SkinClaimModule.Get() : coinsRewardedModule.Get();
+    SetShown(SkinClaimModule.Get(), skinOffer);
+    SetShown(coinsRewardedModule.Get(), !skinOffer);
+    Ref<ButtonScaler> claim = skinOffer ? buttonClaimSkin : buttonClaimCoins;
+    seq.Append(ScaleTween(tweens, module, Uniform(1.35f), 0.5f, owner)
+                   ->SetEase(Ease::InSine)
+                   .OnComplete([claim] {
+                       if (ButtonScaler* b = claim.Get()) b->StartScaling();
+                   }));
+    seq.AppendInterval(3);
+    seq.AppendCallback([self, skinOffer] {
+        if (LvlUI* ui = self.Get()) skinOffer ? ui->ActivateEnoughSkinsButton() : ui->ActivateEnoughCoinsButton();
+    });
+    seq.Join(ColorTween(tweens, skinOffer ? EnoughSkinsText.Get() : EnoughCoinsText.Get(), Color::White(), 0.5f, owner));
+
+    // Continue comes only once the offer is taken or declined.
+    SetShown(ObjectOf(buttonLvlCmplt.Get()), false);
     HideLvlInf();
 }
 
 void LvlUI::ShowLevelFailed() {
+    if (Text* headline = levelCompleteText.Get()) {
+        headline->color = LevelFailedColor;
+        headline->text = "Level Failed";
+    }
+    TweenManager& tweens = Tweens();
+    const uint64_t owner = OwnerId();
+    GameObject* retry = ObjectOf(buttonLvlFailed.Get());
+    Ref<ButtonScaler> pulse = buttonLvlFailed;
+
+    if (sequenceLvlCmplt) sequenceLvlCmplt->Kill();
+    sequenceLvlCmplt = tweens.CreateSequence();
+    Sequence& seq = *sequenceLvlCmplt;
+    seq.SetOwner(owner);
+    seq.Append(ScaleTween(tweens, ObjectOf(levelCompleteText.Get()), Uniform(1.2f), 0.5f, owner)->SetEase(Ease::InSine));
+    seq.Join(ScaleTween(tweens, retry, Uniform(1.2f), 0.5f, owner)->SetEase(Ease::InSine));
+    seq.Append(ScaleTween(tweens, ObjectOf(levelCompleteText.Get()), Uniform(1), 0.15f, owner)->SetEase(Ease::InSine));
+    seq.Join(ScaleTween(tweens, retry, Uniform(1), 0.15f, owner)->SetEase(Ease::InSine).OnComplete([pulse] {
+        if (ButtonScaler* b = pulse.Get()) b->StartScaling();
+    }));
+    seq.Join(ColorTween(tweens, BackPanelFull.Get(), BackPanelColor, 0.5f, owner)->SetEase(Ease::InSine));
+
     HideLvlInf();
     if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->GameOver();
+}
+
+void LvlUI::ShowCoinMultiplierRewardedAd() {
+    if (AdManager* ads = Singleton<AdManager>::Instance()) ads->ShowRewardedAd(0, "get_coin_multiplier");
+}
+
+void LvlUI::ShowClaimSkinRewardedAd() {
+    if (AdManager* ads = Singleton<AdManager>::Instance()) ads->ShowRewardedAd(1, "get_claim_skin");
+}
+
+// The offer is over: its buttons go and the continue button grows in and pulses.
+void LvlUI::SettleOffer(ButtonScaler* claim, Button* enough) {
+    SetShown(ObjectOf(claim), false);
+    SetShown(ObjectOf(buttonLvlCmplt.Get()), true);
+    SetShown(ObjectOf(enough), false);
+    if (ButtonScaler* next = buttonLvlCmplt.Get()) next->StartScalingFromZero();
+}
+
+void LvlUI::GetEnoughCoins() { SettleOffer(buttonClaimCoins.Get(), EnoughCoinsButton.Get()); }
+
+void LvlUI::GetEnoughSkins() {
+    if (SkinRevealer* skin = Skin.Get()) skin->SetCurrentHat();
+    SettleOffer(buttonClaimSkin.Get(), EnoughSkinsButton.Get());
+}
+
+void LvlUI::GiveCoinReward() {
+    // A fixed factor, whatever the configuration's multiplier says.
+    int32_t purse = 0;
+    if (PlayerStore* store = Singleton<PlayerStore>::Instance()) {
+        store->collectedCoins *= 5;
+        purse = store->collectedCoins;
+    }
+    CountCoinsTo(purse, 1)->SetEase(Ease::Linear);
+    SettleOffer(buttonClaimCoins.Get(), EnoughCoinsButton.Get());
+}
+
+void LvlUI::GiveSkinReward() {
+    if (SkinRevealer* skin = Skin.Get()) {
+        const int32_t index = skin->CurrentSkinIndex;
+        std::string hat;
+        if (index >= 0 && index < static_cast<int32_t>(skin->Skins.size()))
+            if (GameObject* o = skin->Skins[index].hatOnPlayer.Get()) hat = o->name;
+        Log::Info("LvlUI - skin unlocked: " + hat);
+        if (StorageManager* store = StorageManager::Instance()) store->ClaimedSkinIndex(index);
+        skin->SetCurrentHat();
+    }
+    SettleOffer(buttonClaimSkin.Get(), EnoughSkinsButton.Get());
+}
+
+void LvlUI::RevealSkin() {
+    if (SkinRevealer* skin = Skin.Get()) skin->RevealSkinPercent(SkinPercentPerLevel());
+}
+
+void LvlUI::ShowProgressBar() {
+    GameObject* bar = ProgressBar.Get();
+    if (!bar) return;
+    bar->SetActive(true);
+    ScaleTween(Tweens(), bar, Uniform(1), 0.5f, OwnerId())->SetEase(Ease::InSine);
+}
+
+void LvlUI::ActivateEnoughCoinsButton() {
+    if (Button* b = EnoughCoinsButton.Get()) b->interactable = true;
+}
+
+void LvlUI::ActivateEnoughSkinsButton() {
+    if (Button* b = EnoughSkinsButton.Get()) b->interactable = true;
+}
+
+void LvlUI::ContinueButtonFunction() {
+    LevelTransition(
+        [self = Ref<LvlUI>(this)] {
+            if (LvlUI* ui = self.Get()) ui->ContinueButtonFunctionAfterTransition();
+        },
+        [] {
+            if (AdManager* ads = Singleton<AdManager>::Instance()) ads->ShowCompletedInterstitial();
+        });
+}
+
+void LvlUI::RestartButtonFunction() {
+    LevelTransition(
+        [self = Ref<LvlUI>(this)] {
+            if (LvlUI* ui = self.Get()) ui->RestartButtonFunctionAfterTransition();
+        },
+        [] {
+            if (AdManager* ads = Singleton<AdManager>::Instance()) ads->ShowFailedInterstitial();
+        });
+}
+
+void LvlUI::LevelTransition(std::function<void()> actionAfterTransition, std::function<void()> actionAfterTransition2) {
+    // A second tap on the button while the screen goes black must not start a second level.
+    if (transition && transition->IsActive()) return;
+    TweenManager& tweens = Tweens();
+    const uint64_t owner = OwnerId();
+    transition = tweens.CreateSequence();
+    transition->SetOwner(owner);
+    transition->Append(ColorTween(tweens, transitionImage.Get(), Color(0, 0, 0, 1), levelTransitionInTime, owner));
+    transition->AppendInterval(levelTranstionLoadingTime / 2);
+    transition->AppendCallback(std::move(actionAfterTransition2));
+    transition->AppendInterval(levelTranstionLoadingTime / 2);
+    transition->AppendCallback(std::move(actionAfterTransition));
+    transition->Append(ColorTween(tweens, transitionImage.Get(), Color(0, 0, 0, 0), levelTransitionOutTime, owner));
+}
+
+void LvlUI::ContinueButtonFunctionAfterTransition() {
+    if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->LevelStarted(false);
+}
+
+void LvlUI::RestartButtonFunctionAfterTransition() {
+    if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->ResetLevel();
 }
 
 }  // namespace tf

@@ -118,10 +118,35 @@ TEST(AutoplayTest, WinPlaysTheFirstColourLevelToAWin) {
     RunResult r = RunGameBinary({"--headless", "--seed", "1", "--autoplay", "win", "--frames", "1500", "--data-dir",
                                  (dir.Path() / "data").string(), "--log", log.string()});
     ASSERT_EQ(r.code, 0) << r.output;
-    std::string text = ReadFile(log);
+    std::string text = testing::FirstLevelLog(ReadFile(log));
     EXPECT_NE(text.find("Finish"), std::string::npos) << text;
     EXPECT_NE(text.find("GameManager - LevelCompleted"), std::string::npos);
     EXPECT_EQ(text.find("GameManager - GameOver"), std::string::npos);
+}
+
+// Through the result screens: a win is continued into the next level, a loss is retried.
+TEST(AutoplayTest, ResultScreensAreContinuedAfterAWinAndRetriedAfterALoss) {
+    for (bool win : {true, false}) {
+        testing::TempDir dir;
+        fs::path data = dir.Path() / "data", log = dir.Path() / "game.log";
+        RunResult r = RunGameBinary({"--headless", "--seed", "1", "--autoplay", win ? "win" : "lose", "--frames", "1500",
+                                     "--data-dir", data.string(), "--log", log.string()});
+        ASSERT_EQ(r.code, 0) << r.output;
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(log));
+        for (std::string line; std::getline(in, line);)
+            if (line.find("GameManager - ") != std::string::npos) lines.push_back(line.substr(line.find("GameManager - ")));
+        std::vector<std::string> expected =
+            win ? std::vector<std::string>{"GameManager - LevelStarted", "GameManager - LevelCompleted",
+                                           "GameManager - LevelStarted"}
+                : std::vector<std::string>{"GameManager - LevelStarted", "GameManager - GameOver",
+                                           "GameManager - LevelResetted", "GameManager - LevelStarted"};
+        ASSERT_GE(lines.size(), expected.size()) << ReadFile(log);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+        auto store = KeyValueStore::Open(data, nullptr);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("HighScoreLevelIndex"), win ? 1 : 0);
+    }
 }
 
 TEST(AutoplayTest, LoseRunsOntoAWrongTileAndFallsIntoTheWater) {
@@ -130,7 +155,7 @@ TEST(AutoplayTest, LoseRunsOntoAWrongTileAndFallsIntoTheWater) {
     RunResult r = RunGameBinary({"--headless", "--seed", "1", "--autoplay", "lose", "--frames", "1500", "--data-dir",
                                  (dir.Path() / "data").string(), "--log", log.string()});
     ASSERT_EQ(r.code, 0) << r.output;
-    std::string text = ReadFile(log);
+    std::string text = testing::FirstLevelLog(ReadFile(log));
     EXPECT_EQ(text.find("Finish"), std::string::npos) << text;
     EXPECT_NE(text.find("GameManager - GameOver"), std::string::npos) << text;
 }
@@ -151,7 +176,7 @@ TEST_P(AutoplayLevelTest, BotReachesTheOutcomeItPlaysFor) {
     RunResult r = RunGameBinary({"--headless", "--seed", "5", "--autoplay", win ? "win" : "lose", "--frames", "1500",
                                  "--data-dir", data.string(), "--log", log.string()});
     ASSERT_EQ(r.code, 0) << r.output;
-    std::string text = ReadFile(log);
+    std::string text = testing::FirstLevelLog(ReadFile(log));
     EXPECT_EQ(text.find("Finish") != std::string::npos, win) << text;
     EXPECT_EQ(text.find("GameManager - GameOver") != std::string::npos, !win) << text;
 }

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "ArenaKit.h"
-#include "characters/PendingCharacters.h"
+#include "characters/Enemy.h"
 #include "characters/PlayerControl.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Ease.h"

@@ -1,7 +1,9 @@
 // The level HUD: the task panel of each level kind, its slide-in that starts the level, the
-// countdown text, and the result screens' calls into the level sequence.
+// countdown text, the word progress and its pulse, and the result screens' calls into the level
+// sequence.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,12 @@ protected:
     LvlUI* ui = nullptr;
     Sprite* picture = nullptr;
 };
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
 
 void ExpectAt(const Vector2& actual, const Vector2& expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
@@ -418,11 +426,105 @@ TEST_F(LvlUITest, ResultScreensReportToTheLevelSequenceAndSlideThePanelOut) {
             ui->ShowLevelFailed();
         EXPECT_EQ(sequence->completed, r.completed);
         EXPECT_EQ(sequence->gameOvers, r.gameOvers);
-        EXPECT_EQ(sequence->tweensAtCall, tweensBefore + (r.slideStartedBeforeCall ? 1 : 0));
+        // A win reports before any animation starts; a loss once its screen and the slide are under way.
+        if (r.slideStartedBeforeCall)
+            EXPECT_GE(sequence->tweensAtCall, tweensBefore + 1);
+        else
+            EXPECT_EQ(sequence->tweensAtCall, tweensBefore);
         Run(8);
         ExpectAt(PanelAt(), {10, 400}, "slid out");
         timer->isTimerActive = false;
     }
+}
+
+TEST_F(LvlUITest, WordProgressIsWrittenInLowerCaseBehindTheTargetWord) {
+    StartLevel(LvlType::WordTask);
+    Renew();
+    for (char c : std::string("ApPL")) ui->RenewWordProgress(c);
+    EXPECT_EQ(ui->taskTargetWordProgress->text, "appl");
+    EXPECT_EQ(ui->taskTargetWord->text, "Apple");
+    // A new level empties it again.
+    StartLevel(LvlType::WordTask);
+    Renew();
+    EXPECT_EQ(ui->taskTargetWordProgress->text, "");
+}
+
+TEST_F(LvlUITest, LetterPulseGrowsTheWordAndReturnsItToItsScale) {
+    StartLevel(LvlType::WordTask);
+    GameObject* display = ui->word.Get();
+    ui->wordInitScale = {1.5f, 1, 0.5f};
+    display->transform.localScale = ui->wordInitScale;
+    ui->CorrectLetterEffect();
+    scene.Frame(0.2f);
+    ExpectNear(display->transform.localScale, {1.7f, 1.2f, 0.7f}, "peak");
+    scene.Frame(0.1f);
+    ExpectNear(display->transform.localScale, {1.6f, 1.1f, 0.6f}, "half way back, linear");
+    scene.Frame(0.1f);
+    ExpectNear(display->transform.localScale, ui->wordInitScale, "back");
+}
+
+TEST_F(LvlUITest, SecondPulseDoesNotStopTheFirstAndBothEndAtTheWordsScale) {
+    StartLevel(LvlType::WordTask);
+    GameObject* display = ui->word.Get();
+    const Vector3 rest = display->transform.localScale;
+    ui->CorrectLetterEffect();
+    std::shared_ptr<Sequence> first = ui->wordLvl;
+    scene.Frame(0.1f);
+    ui->CorrectLetterEffect();
+    EXPECT_NE(ui->wordLvl, first);
+    EXPECT_TRUE(first->IsActive()) << "the running pulse goes on";
+    for (int i = 0; i < 12; ++i) {
+        scene.Frame(0.05f);
+        EXPECT_LE(display->transform.localScale.x, rest.x + 0.2f + 1e-4f);
+    }
+    ExpectNear(display->transform.localScale, rest, "rest");
+}
+
+TEST_F(LvlUITest, LevelStartStopsAPulseAndRestoresTheWord) {
+    StartLevel(LvlType::WordTask);
+    GameObject* display = ui->word.Get();
+    const Vector3 rest = ui->wordInitScale;
+    ui->CorrectLetterEffect();
+    scene.Frame(0.15f);
+    ASSERT_GT(display->transform.localScale.x, rest.x + 0.05f);
+    StartLevel(LvlType::WordTask);
+    ExpectNear(display->transform.localScale, rest, "at the start");
+    EXPECT_EQ(ui->wordLvl, nullptr);
+    scene.Frame(0.1f);
+    ExpectNear(display->transform.localScale, rest, "after a frame");
+}
+
+TEST_F(LvlUITest, CreationKeepsTheWordsScaleAndSwitchesTheProgressBarOn) {
+    GameObject* hud = scene.CreateGameObject("SecondHud");
+    hud->SetActive(false);
+    auto* second = hud->AddComponent<LvlUI>();
+    GameObject* display = scene.CreateGameObject("Word", hud);
+    display->transform.localScale = {2, 3, 1};
+    GameObject* bar = scene.CreateGameObject("Bar", hud);
+    bar->SetActive(false);
+    second->word = display;
+    second->ProgressBar = bar;
+    hud->SetActive(true);
+    ExpectNear(second->wordInitScale, {2, 3, 1}, "captured");
+    EXPECT_TRUE(bar->activeSelf());
+}
+
+TEST_F(LvlUITest, CoinTextsFollowTheCounterOnlyWhileAsked) {
+    GameObject* hud = ui->GetGameObject();
+    ui->collectedCoinsText = Widget<Text>(hud, "Coins");
+    ui->collectedCoinsTextEnough = Widget<Text>(hud, "Enough");
+    ui->collectedCoinsText->text = "before";
+    ui->currentResultCoinsValue = 42;
+    Run(1);
+    EXPECT_EQ(ui->collectedCoinsText->text, "before");
+    ui->renewResultCoinsValueText = true;
+    Run(1);
+    EXPECT_EQ(ui->collectedCoinsText->text, "+42");
+    EXPECT_EQ(ui->collectedCoinsTextEnough->text, "42 is enough");
+    ui->currentResultCoinsValue = 57;
+    Run(1);
+    EXPECT_EQ(ui->collectedCoinsText->text, "+57");
+    EXPECT_EQ(ui->collectedCoinsTextEnough->text, "57 is enough");
 }
 
 }  // namespace

@@ -47,6 +47,16 @@ inline RunResult RunGameBinary(const std::vector<std::string>& args, const std::
     return r;
 }
 
+// The log lines of the first level only: everything before the second level start. The bot goes
+// on through the result screens into further levels, whose outcomes must not count.
+inline std::string FirstLevelLog(const std::string& log) {
+    const std::string start = "GameManager - LevelStarted";
+    auto first = log.find(start);
+    if (first == std::string::npos) return log;
+    auto second = log.find(start, first + start.size());
+    return second == std::string::npos ? log : log.substr(0, second);
+}
+
 inline std::string ContentDir() {
     const char* c = std::getenv("TILEFALL_CONTENT");
     return c ? c : TILEFALL_CONTENT_DIR;

@@ -1,0 +1,47 @@
+#include "presentation/ButtonScaler.h"
+
+#include "platform/assets/FieldReader.h"
+#include "platform/tween/Tween.h"
+
+namespace tf {
+
+namespace {
+
+std::shared_ptr<Tween> ScaleTo(ButtonScaler& b, const Vector3& end, float seconds) {
+    Ref<GameObject> o(b.GetGameObject());
+    auto t = b.Tweens().TweenVector3([o] { return o ? o->transform.localScale : Vector3(0, 0, 0); },
+                                     [o](const Vector3& v) {
+                                         if (o) o->transform.localScale = v;
+                                     },
+                                     end, seconds);
+    t->SetOwner(b.OwnerId()).SetTarget(&b.GetTransform());
+    return t;
+}
+
+}  // namespace
+
+void ButtonScaler::Reflect(FieldReader& f) {
+    f.Field("StartScale", StartScale);
+    f.Field("MaxScale", MaxScale);
+    f.EaseCode("Easing", Easing);
+    f.Field("time", time);
+}
+
+void ButtonScaler::StartScaling() {
+    Tweens().KillByTarget(&GetTransform());
+    GetTransform().localScale = StartScale;
+    ScaleTo(*this, MaxScale, time)->SetEase(EaseFromCode(Easing)).SetLoops(-1, LoopType::Yoyo);
+}
+
+void ButtonScaler::StartScalingFromZero() {
+    Tweens().KillByTarget(&GetTransform());
+    GetTransform().localScale = Vector3(0, 0, 0);
+    Ref<ButtonScaler> self(this);
+    ScaleTo(*this, MaxScale, time)->SetEase(Ease::InSine).OnComplete([self] {
+        ButtonScaler* b = self.Get();
+        if (!b) return;
+        ScaleTo(*b, b->StartScale, b->time)->SetEase(EaseFromCode(b->Easing)).SetLoops(-1, LoopType::Yoyo);
+    });
+}
+
+}  // namespace tf

@@ -1,0 +1,157 @@
+#include "presentation/SkinRevealer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/StorageManager.h"
+#include "platform/assets/FieldReader.h"
+#include "platform/log/Log.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Widgets.h"
+
+namespace tf {
+
+namespace {
+
+StorageManager* Store() { return Singleton<StorageManager>::Instance(); }
+
+void Show(const Component* widget, bool on) {
+    if (widget) widget->GetGameObject()->SetActive(on);
+}
+
+void ShowSprite(Image* image, Sprite* sprite) {
+    if (image) image->sprite = sprite;
+}
+
+}  // namespace
+
+void Skin::Reflect(FieldReader& f) {
+    f.Field("id", id);
+    f.Field("hatOnPlayer", hatOnPlayer);
+    f.Field("image", image);
+    f.Field("whiteImage", whiteImage);
+}
+
+void SkinRevealer::Reflect(FieldReader& f) {
+    f.Records("Skins", Skins);
+    f.Field("PercentText", PercentText);
+    f.Field("GreyRect", GreyRect);
+    f.Field("SkinImage", SkinImage);
+    f.Field("WhiteSkinImage", WhiteSkinImage);
+    f.Field("BackgroundWhiteSkinImage", BackgroundWhiteSkinImage);
+    f.Field("minHeight", minHeight);
+    f.Field("maxHeight", maxHeight);
+}
+
+void SkinRevealer::Awake() { SetCurrentHat(); }
+
+void SkinRevealer::Update() {
+    if (Text* t = PercentText.Get()) t->text = std::to_string(tempPercent) + "%";
+}
+
+bool SkinRevealer::CheckIfAvailable() const {
+    StorageManager* store = Store();
+    if (!store) return false;
+    return store->SkinIndex() + 1 < static_cast<int32_t>(Skins.size());
+}
+
+void SkinRevealer::SetCurrentHat() {
+    StorageManager* store = Store();
+    if (!store) return;
+    CurrentSkinIndex = store->SkinIndex();
+    const int32_t claimed = store->ClaimedSkinIndex();
+    const Skin* worn = nullptr;
+    for (const Skin& s : Skins)
+        if (s.id == claimed && !worn) worn = &s;
+    for (const Skin& s : Skins)
+        if (&s != worn)
+            if (GameObject* hat = s.hatOnPlayer.Get()) hat->SetActive(false);
+    if (worn) {
+        if (GameObject* hat = worn->hatOnPlayer.Get()) hat->SetActive(true);
+    } else {
+        Log::Warning("[SkinRevealer] no skin has the claimed id " + std::to_string(claimed));
+    }
+    const int32_t count = static_cast<int32_t>(Skins.size());
+    const int32_t silhouette = CurrentSkinIndex == 0 ? 1 : CurrentSkinIndex;
+    if (silhouette >= 0 && silhouette < count) {
+        ShowSprite(WhiteSkinImage.Get(), Skins[silhouette].whiteImage);
+        ShowSprite(BackgroundWhiteSkinImage.Get(), Skins[silhouette].whiteImage);
+    }
+    if (CurrentSkinIndex >= 0 && CurrentSkinIndex < count) ShowSprite(SkinImage.Get(), Skins[CurrentSkinIndex].image);
+}
+
+void SkinRevealer::RevealSkinPercent(int32_t plusSkinPercent) {
+    StorageManager* store = Store();
+    if (!store) return;
+    SkinPercent = store->SkinPercent();
+    if (SkinPercent == 0) {
+        // A new skin: its silhouette behind an empty bar.
+        Show(PercentText.Get(), true);
+        Show(SkinImage.Get(), false);
+        const int32_t next = CurrentSkinIndex + 1;
+        if (next >= 0 && next < static_cast<int32_t>(Skins.size())) {
+            ShowSprite(WhiteSkinImage.Get(), Skins[next].whiteImage);
+            ShowSprite(BackgroundWhiteSkinImage.Get(), Skins[next].whiteImage);
+        }
+        if (RectTransform* rect = GreyRect.Get()) {
+            Show(rect, true);
+            rect->sizeDelta.y = 0;
+        }
+    }
+    SkinPercent += plusSkinPercent;
+    store->SkinPercent(SkinPercent);
+    tempPercent = 0;
+
+    const bool reachedFull = SkinPercent >= 100;
+    Ref<SkinRevealer> self(this);
+    if (RectTransform* rect = GreyRect.Get()) {
+        Ref<RectTransform> r(rect);
+        const float fraction = std::clamp(static_cast<float>(SkinPercent) / 100.0f, 0.0f, 1.0f);
+        const Vector2 end{rect->sizeDelta.x, minHeight + (maxHeight - minHeight) * fraction};
+        auto grow = Tweens().TweenVector2([r] { return r ? r->sizeDelta : Vector2(0, 0); },
+                                          [r](const Vector2& v) {
+                                              if (r) r->sizeDelta = v;
+                                          },
+                                          end, 1.0f);
+        grow->SetOwner(OwnerId()).SetTarget(rect);
+        if (reachedFull)
+            grow->OnComplete([self] {
+                if (SkinRevealer* s = self.Get()) s->RevealSkinFull();
+            });
+    } else if (reachedFull) {
+        // Without a bar the reveal still completes on the same beat.
+        Tweens().TweenProgress(1.0f, [](float) {})->SetOwner(OwnerId()).OnComplete([self] {
+            if (SkinRevealer* s = self.Get()) s->RevealSkinFull();
+        });
+    }
+    Tweens()
+        .TweenFloat([self] { return self ? static_cast<float>(self->tempPercent) : 0.0f; },
+                    [self](float v) {
+                        if (self) self->tempPercent = static_cast<int32_t>(v);
+                    },
+                    static_cast<float>(SkinPercent), 1.0f)
+        ->SetOwner(OwnerId())
+        .SetTarget(&tempPercent);
+}
+
+void SkinRevealer::RevealSkinFull() {
+    StorageManager* store = Store();
+    if (!store) return;
+    store->SkinIndex(store->SkinIndex() + 1);
+    CurrentSkinIndex = store->SkinIndex();
+    const int32_t count = static_cast<int32_t>(Skins.size());
+    if (CurrentSkinIndex >= 0 && CurrentSkinIndex < count) ShowSprite(SkinImage.Get(), Skins[CurrentSkinIndex].image);
+    const int32_t next = CurrentSkinIndex + 1;
+    if (next >= 0 && next < count) {
+        ShowSprite(WhiteSkinImage.Get(), Skins[next].whiteImage);
+        ShowSprite(BackgroundWhiteSkinImage.Get(), Skins[next].whiteImage);
+    }
+    Show(SkinImage.Get(), true);
+    Show(GreyRect.Get(), false);
+    SetCurrentHat();
+    Show(PercentText.Get(), false);
+    SkinPercent = 0;
+    store->SkinPercent(0);
+}
+
+}  // namespace tf

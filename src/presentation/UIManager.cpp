@@ -1,0 +1,53 @@
+#include "presentation/UIManager.h"
+
+#include <string>
+
+#include "core/StorageManager.h"
+#include "platform/assets/FieldReader.h"
+#include "platform/ui/Widgets.h"
+
+namespace tf {
+
+void UIManager::Reflect(FieldReader& f) {
+    f.Field("moneyCount", moneyCount);
+    f.Field("canvasMenu", canvasMenu);
+    f.Field("canvasShop", canvasShop);
+    f.Field("canvasFortune", canvasFortune);
+    f.Field("chestRandom", chestRandom);
+    f.Field("playButton", playButton);
+}
+
+void UIManager::Start() {
+    if (GameObject* o = canvasMenu.Get()) o->SetActive(true);
+    for (GameObject* o : {canvasShop.Get(), canvasFortune.Get(), chestRandom.Get()})
+        if (o) o->SetActive(false);
+    RenewMoneyCount();
+    firstStart = GetScene().FindObjectOfType<FirstStartManager>();
+    if (Button* play = playButton.Get()) {
+        Ref<UIManager> self(this);
+        play->AddListener([self] {
+            if (UIManager* m = self.Get()) m->HideMenu();
+        });
+    }
+}
+
+void UIManager::Update() {
+    FirstStartManager* first = firstStart.Get();
+    GameObject* menu = canvasMenu.Get();
+    if (first && !first->isItFirstStart && menu && menu->activeSelf()) HideMenu();
+}
+
+void UIManager::HideMenu() {
+    if (GameObject* o = canvasMenu.Get()) o->SetActive(false);
+}
+
+void UIManager::OnEnable() { RenewMoneyCount(); }
+
+void UIManager::RenewMoneyCount() {
+    Text* text = moneyCount.Get();
+    StorageManager* store = Singleton<StorageManager>::Instance();
+    if (!text || !store) return;
+    text->text = std::to_string(store->CurrentMoneyIndex());
+}
+
+}  // namespace tf

@@ -1,0 +1,37 @@
+// Shows the player's money on the menu and puts the menu canvases into their default state (menu
+// shown; shop, fortune wheel and random chest hidden). The menu belongs to the wait for the first
+// touch: once that touch starts the level, the menu is put away.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class Text;
+class Button;
+class FirstStartManager;
+
+class UIManager : public Component {
+public:
+    Ref<Text> moneyCount;
+    Ref<GameObject> canvasMenu;
+    Ref<GameObject> canvasShop;
+    Ref<GameObject> canvasFortune;
+    Ref<GameObject> chestRandom;
+    // The menu's Play button: a press puts the menu away (the touch itself starts the level).
+    Ref<Button> playButton;
+
+    const char* TypeName() const override { return "UIManager"; }
+    void Reflect(FieldReader& f) override;
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+
+    void RenewMoneyCount();
+    void HideMenu();
+
+private:
+    Ref<FirstStartManager> firstStart;
+};
+
+}  // namespace tf

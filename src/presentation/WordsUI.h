@@ -1,0 +1,26 @@
+// Keeps the two stacked texts of the word display (the target word behind, the progress in front)
+// at one font size, so that the letters spelt so far cover the target's letters exactly.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class Text;
+
+class WordsUI : public Component {
+public:
+    Ref<Text> BackgroundText;
+    Ref<Text> ForegroundText;
+    // While set, the size follows the background every frame (for backgrounds whose size changes).
+    bool isUpdating = false;
+
+    const char* TypeName() const override { return "WordsUI"; }
+    void Reflect(FieldReader& f) override;
+    void Awake() override;
+    void Update() override;
+
+    void SetFontSize();
+};
+
+}  // namespace tf
