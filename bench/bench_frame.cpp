@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/Game.h"
+#include "characters/Enemy.h"
 #include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManager.h"
@@ -52,8 +53,8 @@ fs::path ScratchDir() {
     return p;
 }
 
-// The game from its content, with its only level replaced by a 10×10 hexagon colour level that
-// starts without the touch gate; `warmup` frames bring it into play.
+// The game from its content, with its only level replaced by a 10×10 hexagon colour level with 8
+// computer runners that starts without the touch gate; 120 frames bring it into play.
 struct HexLevelGame {
     fs::path dir = ScratchDir();
     Game game;
@@ -70,7 +71,12 @@ struct HexLevelGame {
           "components": [
             { "type": "LevelPrefab", "lvlType": 0, "secondsForTask": 600, "aimMaterial": "Red", "taskSprite": "tile-hexagon" },
             { "type": "LevelManager" }, { "type": "Timer" },
-            { "type": "PlatformColorChanger", "lvlMaterials": ["Red", "Blue", "Green", "Yellow"], "platformQuantity": [25, 25, 25, 25] }
+            { "type": "PlatformColorChanger", "lvlMaterials": ["Red", "Blue", "Green", "Yellow"], "platformQuantity": [25, 25, 25, 25] },
+            { "type": "SettingsAI", "minPathPoints": 6, "maxPathPoints": 9, "levelTypeAI": 0, "correctPlatformPercentChance": 70 },
+            { "type": "EnemyAI" },
+            { "type": "RandomNameAndCountryPicker", "countries": ["flag-france", "flag-japan"] },
+            { "type": "EnemyGenerator", "enemyPrefab": "EnemyRunner", "enemyMaterials": ["EnemyRed", "EnemyBlue"],
+              "platformMaterialsOnLvl": [], "enemyQuantity": 8, "trays": ["TrailEnemyRed", "TrailEnemyBlue"] }
           ],
           "children": [ { "name": "Floor", "components": [ { "type": "FloorGenerator", "Type": 1, "PlatformPrefab": "TileHexagon",
             "StartPosition": [-4.86, 0, -4.23], "Dimensions": [10, 10], "Offset": [1.08, 0.94] } ] } ]
@@ -94,6 +100,7 @@ void BM_HexColourLevelFrame(benchmark::State& state) {
     if (!g.ok) return state.SkipWithError("the game did not start");
     for (auto _ : state) g.game.Frame(1 / 60.f);
     state.counters["colliders"] = static_cast<double>(g.game.GetScene().System<PhysicsSystem>().ColliderCount());
+    state.counters["runners"] = static_cast<double>(g.game.GetScene().FindObjectsOfType<Enemy>().size());
 }
 BENCHMARK(BM_HexColourLevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -119,8 +126,14 @@ void BM_BareBulletStepSameBodies(benchmark::State& state) {
             d.shape.kind = ShapeDesc::Capsule;
             d.shape.radius = cap->radius;
             d.shape.height = cap->height;
+        } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+            d.shape.kind = ShapeDesc::Sphere;
+            d.shape.radius = sphere->radius;
+        }
+        if (Rigidbody* rb = c->attachedRigidbody()) {
             d.dynamic = true;
-            d.freezeRotation = true;
+            d.kinematic = rb->isKinematic;
+            d.freezeRotation = rb->freezeRotation;
         }
         d.shape.center = c->center;
         world.Create(d, t.GetPosition(), t.GetRotation());

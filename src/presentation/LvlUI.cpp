@@ -1,5 +1,7 @@
 #include "presentation/LvlUI.h"
 
+#include "services/AnalyticsManager.h"
+
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -567,7 +569,7 @@ void LvlUI::GiveSkinReward() {
         std::string hat;
         if (index >= 0 && index < static_cast<int32_t>(skin->Skins.size()))
             if (GameObject* o = skin->Skins[index].hatOnPlayer.Get()) hat = o->name;
-        Log::Info("LvlUI - skin unlocked: " + hat);
+        if (AnalyticsManager* analytics = Singleton<AnalyticsManager>::Instance()) analytics->SkinUnlocked(hat);
         if (StorageManager* store = StorageManager::Instance()) store->ClaimedSkinIndex(index);
         skin->SetCurrentHat();
     }

@@ -25,4 +25,8 @@ void AnalyticsManager::LevelFinishedAppmetrica(int32_t l, int32_t c, int32_t v) 
     Record("AppMetrica", "level_finish win", l, c, v);
 }
 
+void AnalyticsManager::SkinUnlocked(const std::string& skin_name) {
+    sentEvents.push_back({"AppMetrica", "skin_unlock " + skin_name, 0, 0, 0});
+}
+
 }  // namespace tf

@@ -35,6 +35,8 @@ public:
     void LevelRestartedAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
     void LevelFailedAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
     void LevelFinishedAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
+    // "skin_unlock" with the claimed hat's name.
+    void SkinUnlocked(const std::string& skin_name);
 
 private:
     void Record(const char* service, const char* event, int32_t level, int32_t coins, int32_t variant);
