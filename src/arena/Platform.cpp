@@ -34,6 +34,15 @@ std::string UpperCase(const std::string& text) {
 
 }  // namespace
 
+Platform* LabelledTileTouched(const GameObject* touched, char& firstCharacter) {
+    if (!touched || !touched->CompareTag("Platform")) return nullptr;
+    Platform* tile = touched->GetComponent<Platform>();
+    const Text* label = tile ? tile->letter.Get() : nullptr;
+    if (!label || label->text.empty()) return nullptr;
+    firstCharacter = label->text.front();
+    return tile;
+}
+
 void Platform::Reflect(FieldReader& f) {
     f.Field("platformMaterial", platformMaterial);
     f.Field("meshRenderer", meshRenderer);

@@ -42,6 +42,10 @@ public:
     bool CompareTextContent(int32_t correctAnswer) const;
 };
 
+// The tile a runner touched when it is a tile with a label, and the label's first character:
+// what a word level counts as stepping on a letter.
+Platform* LabelledTileTouched(const GameObject* touched, char& firstCharacter);
+
 // The water under the floor: the player reaching it loses the level, a computer runner is out.
 class WaterTrigger : public Component {
 public:

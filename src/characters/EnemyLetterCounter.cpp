@@ -36,13 +36,8 @@ void EnemyLetterCounter::Start() {
 void EnemyLetterCounter::OnCollisionEnter(const Collision& collision) {
     LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     if (!level || level->lvlType != LvlType::WordTask) return;
-    GameObject* other = collision.gameObject;
-    if (!other || !other->CompareTag("Platform")) return;
-    Platform* tile = other->GetComponent<Platform>();
-    if (!tile) return;
-    const Text* label = tile->letter.Get();
-    if (!label || label->text.empty()) return;
-    CheckLetterPlatform(label->text.front(), tile);
+    char letter = 0;
+    if (Platform* tile = LabelledTileTouched(collision.gameObject, letter)) CheckLetterPlatform(letter, tile);
 }
 
 void EnemyLetterCounter::Init() {

@@ -230,14 +230,11 @@ Platform* PlayerControl::IdentifyPlatform() const {
 void PlayerControl::OnCollisionEnter(const Collision& collision) {
     LevelPrefab* level = Singleton<LevelPrefab>::Instance();
     if (!level || level->lvlType != LvlType::WordTask) return;
-    GameObject* other = collision.gameObject;
-    if (!other || !other->CompareTag("Platform")) return;
-    Platform* tile = other->GetComponent<Platform>();
+    char letter = 0;
+    Platform* tile = LabelledTileTouched(collision.gameObject, letter);
     if (!tile) return;
-    const Text* label = tile->letter.Get();
-    if (!label || label->text.empty()) return;
     if (PlatformLetterCounter* counter = Singleton<PlatformLetterCounter>::Instance())
-        counter->CheckLetterPlatform(label->text.front(), tile);
+        counter->CheckLetterPlatform(letter, tile);
 }
 
 void PlayerControl::SetNewPlayerMatrial(Material* newMaterial) {
