@@ -18,6 +18,7 @@
 #include "core/GameConfig.h"
 #include "core/StorageManager.h"
 #include "platform/animation/Animator.h"
+#include "support/RunnerMesh.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Template.h"
 #include "platform/camera/CameraRig.h"
@@ -50,7 +51,7 @@ struct Kit {
         red = assets.AddMaterial("Red", Color(1, 0, 0));
         // The body's capsule reaches 5 cm below the root, as a settled runner's does, so a ray
         // from the root starts inside the runner and finds what lies below it.
-        runner = assets.AddTemplate("TestRunner", json::parse(R"({
+        runner = assets.AddTemplate("TestRunner", testing::WithRunnerMesh(json::parse(R"({
             "name": "Player",
             "components": [
                 {"type": "PlayerControl", "playerRb": "@Body", "playerIndicator": "@Body/Indicator",
@@ -65,23 +66,13 @@ struct Kit {
                      "friction": 0.0}
                 ],
                 "children": [
-                    {"name": "Mesh", "components": [
-                        {"type": "MeshRenderer", "mesh": "runner", "material": "RunnerDefault"},
-                        {"type": "Animator", "states": ["Stand", "Run", "Fall", "Dance"], "defaultState": "Stand",
-                         "parameters": [{"name": "Run/Stay"}, {"name": "Fall", "trigger": true},
-                                        {"name": "Dance", "trigger": true}],
-                         "transitions": [
-                            {"from": "Stand", "to": "Run", "parameter": "Run/Stay", "value": true},
-                            {"from": "Run", "to": "Stand", "parameter": "Run/Stay", "value": false},
-                            {"from": "*", "to": "Fall", "parameter": "Fall"},
-                            {"from": "*", "to": "Dance", "parameter": "Dance"}]}
-                    ]},
+                    {"name": "Mesh"},
                     {"name": "Indicator", "position": [0, 1.45, 0], "components": [{"type": "Text", "text": "You"}]},
                     {"name": "Trail", "position": [0, 0.1, -0.25], "rotation": [0, 30, 0], "scale": [2, 2, 2],
                      "components": [{"type": "ParticleSystem", "looping": true, "startColor": "#FFFFFF"}]},
                     {"name": "LookAt", "position": [0, 0.6, 0]}
                 ]
-            }]})"));
+            }]})")));
         redTrail = assets.AddTemplate("TrailRed", json::parse(R"({
             "name": "TrailRed",
             "components": [{"type": "ParticleSystem", "looping": true, "startColor": "#FF0000"}]})"));

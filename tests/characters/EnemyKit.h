@@ -50,7 +50,7 @@ inline EnemyAssets& SharedEnemyAssets() {
             "components": [{"type": "ParticleSystem", "looping": true, "startColor": "#FF0000"}]})"));
         a.trailB = kit.assets.AddTemplate("TrailB", json::parse(R"({"name": "TrailB",
             "components": [{"type": "ParticleSystem", "looping": true, "startColor": "#0000FF"}]})"));
-        a.runner = kit.assets.AddTemplate("TestEnemy", json::parse(R"({
+        a.runner = kit.assets.AddTemplate("TestEnemy", testing::WithRunnerMesh(json::parse(R"({
             "name": "Enemy", "tag": "Enemy",
             "components": [
                 {"type": "Enemy", "meshRenderer": "@Body/Mesh", "enemyModel": "@Body/Mesh", "enemyRb": "@Body",
@@ -65,21 +65,11 @@ inline EnemyAssets& SharedEnemyAssets() {
                     {"type": "EnemyLetterCounter", "currentEnemy": "@"}
                  ],
                  "children": [
-                    {"name": "Mesh", "components": [
-                        {"type": "MeshRenderer", "mesh": "runner", "material": "RunnerDefault"},
-                        {"type": "Animator", "states": ["Stand", "Run", "Fall", "Dance"], "defaultState": "Stand",
-                         "parameters": [{"name": "Run/Stay"}, {"name": "Fall", "trigger": true},
-                                        {"name": "Dance", "trigger": true}],
-                         "transitions": [
-                            {"from": "Stand", "to": "Run", "parameter": "Run/Stay", "value": true},
-                            {"from": "Run", "to": "Stand", "parameter": "Run/Stay", "value": false},
-                            {"from": "*", "to": "Fall", "parameter": "Fall"},
-                            {"from": "*", "to": "Dance", "parameter": "Dance"}]}
-                    ]},
+                    {"name": "Mesh"},
                     {"name": "TrailPoint", "position": [0, 0.05, -0.25]}
                  ]},
                 {"name": "NameTag", "position": [0, 1.05, 0], "components": [{"type": "Text", "text": ""}]}
-            ]})"));
+            ]})")));
         return a;
     }();
     return e;
