@@ -1,6 +1,5 @@
 #include "characters/PlayerControl.h"
 
-#include "arena/PendingArena.h"
 #include "arena/PlatformLetterCounter.h"
 #include "arena/Platform.h"
 #include "characters/CameraControl.h"

@@ -1,6 +1,9 @@
 #include "core/LevelManager.h"
 
-#include "arena/PendingArena.h"
+#include "arena/CoinSpawner.h"
+#include "arena/PlatformImageChanger.h"
+#include "arena/Rotate.h"
+#include "arena/ThemeManager.h"
 #include "arena/PlatformLetterChanger.h"
 #include "arena/PlatformLetterCounter.h"
 #include "arena/Platform.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "arena/PendingArena.h"
+#include "arena/ThemeManager.h"
 #include "arena/PlayerStore.h"
 #include "core/GameConfig.h"
 #include "core/GameManagerBase.h"

@@ -1,6 +1,6 @@
 #include "presentation/VFXManager.h"
 
-#include "arena/PendingArena.h"
+#include "arena/ThemeManager.h"
 #include "arena/Platform.h"
 #include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/PendingArena.h"
+#include "arena/ThemeManager.h"
 #include "core/GameManagerBase.h"
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"

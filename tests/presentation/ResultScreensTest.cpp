@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/PendingArena.h"
+#include "arena/ThemeManager.h"
 #include "arena/PlayerStore.h"
 #include "core/GameConfig.h"
 #include "core/GameManagerBase.h"

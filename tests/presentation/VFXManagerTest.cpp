@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/PendingArena.h"
+#include "arena/ThemeManager.h"
 #include "core/Singleton.h"
 #include "platform/render/Renderers.h"
 #include "platform/scene/Scene.h"

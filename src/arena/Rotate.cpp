@@ -1,9 +1,5 @@
-#include "arena/PendingArena.h"
+#include "arena/Rotate.h"
 
-#include "arena/Platform.h"
-#include "core/GameConfig.h"
-#include "core/LevelPrefab.h"
-#include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/time/Time.h"
 
