@@ -89,6 +89,13 @@ void AutoPlay::SortTiles(const LevelPrefab& level, std::vector<Platform*>& right
                 if (FirstLetter(*p) == '\0') break;
                 (p->CompareTextContent(level.correctMathAnswer) ? right : wrong).push_back(p);
                 break;
+            case LvlType::ImageTask: {
+                // Nothing to choose between until the pictures are dealt.
+                const Image* picture = p->imageTask.Get();
+                if (!picture || !picture->GetGameObject()->activeSelf() || !picture->sprite) break;
+                (p->IsItCorrectImage() ? right : wrong).push_back(p);
+                break;
+            }
             default:
                 if (!level.aimMaterial || !p->platformMaterial) break;
                 (p->platformMaterial == level.aimMaterial ? right : wrong).push_back(p);
@@ -228,8 +235,12 @@ void AutoPlay::Poll(long frame, std::vector<InputEvent>& out) {
         }
         target = Ref<Platform>(away);
     }
-    // A tile the computer runners crowd onto is given up for a free one, if there is one.
-    if (target && level->lvlType != LvlType::WordTask && RunnersAt(scene, *target) > 0) target = nullptr;
+    // A tile the computer runners crowd onto is given up for a free one, if there is one; but not
+    // once the runner stands on it: walking off late in the countdown loses more often than a push.
+    if (target && level->lvlType != LvlType::WordTask && RunnersAt(scene, *target) > 0) {
+        const float standWithin = playToWin ? std::max(arrivalRadius, SafeRadius(*target)) : arrivalRadius;
+        if (Flat(target->GetTransform().GetPosition(), pos) >= standWithin) target = nullptr;
+    }
     if (!target || !target->GetGameObject()->activeInHierarchy()) target = Ref<Platform>(ChooseTarget(pos));
     Platform* goal = target.Get();
     if (!goal) {

@@ -70,7 +70,7 @@ int Game::Init(const Options& opts, std::string& error) {
     fs::path configFile = content / "config" / "GameConfig.json";
     if (GameConfig* config = assets->LoadConfig<GameConfig>(configFile, errors)) {
         config->Validate(errors);
-        ValidateLevelList(*config, errors);
+        config->Levels.largestWinningSet = ValidateLevelList(*config, errors);
     }
     nlohmann::json sceneJson;
     fs::path sceneFile = content / "scene.json";

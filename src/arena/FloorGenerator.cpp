@@ -13,13 +13,6 @@
 
 namespace tf {
 
-namespace {
-
-// A floor beyond this many tiles is a typo in the level data, not a level.
-constexpr double kMaxTiles = 10000;
-
-}  // namespace
-
 void FloorGenerator::Reflect(FieldReader& f) {
     f.Field("isUpdating", isUpdating);
     f.Enum("Type", Type, 3);

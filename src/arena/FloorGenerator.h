@@ -15,6 +15,9 @@ enum class GridType : int32_t { Square = 0, Hexagon = 1, Triangle = 2 };
 
 class FloorGenerator : public Component {
 public:
+    // A floor beyond this many tiles is a typo in the level data, not a level.
+    static constexpr double kMaxTiles = 10000;
+
     bool isUpdating = false;
     GridType Type = GridType::Square;
     const Template* PlatformPrefab = nullptr;

@@ -71,6 +71,7 @@ void Platform::SetNewLetter(const std::string* newLetter) {
     Text* label = letter.Get();
     if (!label) return;
     label->text = newLetter ? UpperCase(*newLetter) : std::string();
+    FaceUp(label->GetTransform());
 }
 
 void Platform::SetNewImage(Sprite* newSprite, bool isItCorrect) {
@@ -78,9 +79,15 @@ void Platform::SetNewImage(Sprite* newSprite, bool isItCorrect) {
     if (Image* picture = imageTask.Get()) {
         picture->GetGameObject()->SetActive(true);
         picture->sprite = newSprite;
+        picture->color.a = 1;
+        FaceUp(picture->GetTransform());
     }
     isItCorrectImage = isItCorrect;
 }
+
+// Labels and pictures lie flat on the tile and read upright from the camera's side, also on the
+// triangles that the floor turns round to interlock.
+void Platform::FaceUp(Transform& onTop) { onTop.SetRotation(FromEuler(Vector3(90, 0, 0))); }
 
 void Platform::SetCoinOnPosition(GameObject* coinToSet) {
     if (!coinToSet) return;
@@ -141,10 +148,8 @@ void Platform::ScaleCurrentPlatform(float timeForScaling, float targetScale) {
         .SetTarget(t);
 }
 
-bool Platform::CompareTextContent(int32_t correctAnswer) const {
-    const Text* label = letter.Get();
-    if (!label || label->text.empty()) return false;
-    const std::string& s = label->text;
+bool TextIsNumber(const std::string& s, int32_t number) {
+    if (s.empty()) return false;
     const char* first = s.data();
     const char* last = s.data() + s.size();
     // A leading plus is accepted like a minus; after it a digit must follow ("+-3" is not a number).
@@ -154,7 +159,12 @@ bool Platform::CompareTextContent(int32_t correctAnswer) const {
     }
     int32_t value = 0;
     auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && value == correctAnswer;
+    return ec == std::errc() && end == last && value == number;
+}
+
+bool Platform::CompareTextContent(int32_t correctAnswer) const {
+    const Text* label = letter.Get();
+    return label && TextIsNumber(label->text, correctAnswer);
 }
 
 void WaterTrigger::OnTriggerEnter(Collider& other) {

@@ -40,7 +40,14 @@ public:
     void RemoveCurrentPlatform(float delay);
     void ScaleCurrentPlatform(float timeForScaling, float targetScale);
     bool CompareTextContent(int32_t correctAnswer) const;
+
+private:
+    static void FaceUp(Transform& onTop);
 };
+
+// Whether a tile's text reads as exactly this whole number ("7", "-3", "+12"); what a sum level
+// counts as the answer.
+bool TextIsNumber(const std::string& text, int32_t number);
 
 // The tile a runner touched when it is a tile with a label, and the label's first character:
 // what a word level counts as stepping on a letter.

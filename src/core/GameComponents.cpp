@@ -5,6 +5,10 @@
 #include "arena/PlatformImageChanger.h"
 #include "arena/Rotate.h"
 #include "arena/ThemeManager.h"
+#include "arena/ThemeSky.h"
+#include "arena/FollowObject.h"
+#include "arena/ScrollingUVs_Layers.h"
+#include "arena/CubeManager.h"
 #include "arena/PlatformLetterChanger.h"
 #include "arena/PlatformLetterCounter.h"
 #include "arena/Platform.h"
@@ -59,7 +63,13 @@ void RegisterGameComponents() {
     r.Register<PlatformColorChanger>("PlatformColorChanger");
     r.Register<PlayerStore>("PlayerStore");
     r.Register<CoinSpawner>("CoinSpawner");
+    r.Register<CoinTrigger>("CoinTrigger");
+    r.Register<CoinSpin>("CoinSpin");
     r.Register<ThemeManager>("ThemeManager");
+    r.Register<ThemeSky>("ThemeSky");
+    r.Register<FollowObject>("FollowObject");
+    r.Register<ScrollingUVs_Layers>("ScrollingUVs_Layers");
+    r.Register<CubeManager>("CubeManager");
     r.Register<Rotate>("Rotate");
     r.Register<PlatformLetterChanger>("PlatformLetterChanger");
     r.Register<PlatformLetterCounter>("PlatformLetterCounter");

@@ -17,6 +17,9 @@ struct LevelSystem {
     std::vector<const Template*> LevelPrefabs;
     std::vector<const Template*> OldLevelPrefabs;
     int32_t CurrentLevelPrefabIndex = 0;
+    // Worked out when the levels are checked at load, never authored: the most tiles any level
+    // keeps standing at its end.
+    int32_t largestWinningSet = 0;
     // The entry at CurrentLevelPrefabIndex, or none when the index lies outside the list.
     const Template* GetCurrentLevelPrefab() const;
     void Reflect(FieldReader& f);

@@ -62,9 +62,11 @@ void LevelManager::Start() {
     }
     Singleton<ThemeManager>::Instance()->CreateThemeObject(level ? level->EnvironmentThemeIndex : 0, &GetTransform());
     Singleton<PlayerStore>::Instance()->PlayerStoreToDeffault();
-    CoinSpawner* coins = Singleton<CoinSpawner>::Instance();
-    coins->CoinSpawnerInit();
-    coins->SetCoins();
+    // Coins belong to the level copy; a level without a spawner simply has none.
+    if (CoinSpawner* coins = GetGameObject()->GetComponentInChildren<CoinSpawner>()) {
+        coins->CoinSpawnerInit();
+        coins->SetCoins();
+    }
 }
 
 void LevelManager::Update() {
@@ -172,6 +174,16 @@ void LevelManager::TimeIsOut() {
             Singleton<EnemyAI>::Instance()->CheckEnemiesForPlatformMaterial();
             colours->VanishAllLeftPlatform();
             player->DeactivatePlayerControl(false);
+            // A player on a tile of another colour is meant to fall with it; but a computer runner of
+            // that colour keeps the tile, and then nothing would ever decide the level. It is lost.
+            Platform* mine = colours->lastPlatform.Get();
+            if (!mine || !mine->platformMaterial || mine->platformMaterial != level->aimMaterial) {
+                const GameSettings* s = Settings();
+                const float settle = s ? s->timeForScaling + s->delayAfterScaling : 0;
+                StartDelayed(settle, [this] {
+                    if (!isItFinish) LevelComplete(false);
+                });
+            }
             break;
         }
         case LvlType::MathematicalTask: {
@@ -281,7 +293,10 @@ void LevelManager::LevelComplete(bool isItWin) {
     Singleton<CameraControl>::Instance()->CameraConcentrationOn(body, s ? s->targetFieldOfView : 40);
     if (Rotate* r = Singleton<Rotate>::Instance()) r->GetGameObject()->SetActive(true);
     ui->ShowLevelComplete();
-    Singleton<VFXManager>::Instance()->EmitConfetti();
+    if (body)
+        Singleton<VFXManager>::Instance()->EmitConfetti(body->transform.GetPosition());
+    else
+        Singleton<VFXManager>::Instance()->EmitConfetti();
     Log::Info("Finish");
     StorageManager* store = StorageManager::Instance();
     int32_t levelNumber = store ? store->CurrentLevelIndex() + 1 : 1;

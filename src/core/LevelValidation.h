@@ -1,6 +1,9 @@
-// Checks across the components of a level definition that no single field can make: the level's
-// root carries its definition, and the colour counts fit the floor the level builds.
+// Checks across the components of a level definition that no single field can make, so that no
+// level can ship that nobody can win: the root carries the definition, the floor exists and holds
+// every dealt colour, letter, number and picture, and the task's target is dealt to some tile.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/assets/LoadErrors.h"
 
@@ -9,8 +12,10 @@ namespace tf {
 class Template;
 class GameConfig;
 
-void ValidateLevelDefinition(const Template& level, LoadErrors& errors);
-// Every entry of the level list is a level definition that passes the check above.
-void ValidateLevelList(const GameConfig& config, LoadErrors& errors);
+// Returns how many tiles at most stay standing at the end of the level (0 when it cannot be told).
+int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors);
+// Every entry of the level list passes the check above; returns the largest set of standing
+// tiles over the list, which sizes the pool of winning-tile highlights.
+int32_t ValidateLevelList(const GameConfig& config, LoadErrors& errors);
 
 }  // namespace tf

@@ -2,7 +2,9 @@
 
 #include "services/AnalyticsManager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -446,6 +448,7 @@ std::shared_ptr<Tween> LvlUI::CountCoinsTo(int32_t end, float duration) {
 void LvlUI::ShowLevelComplete() {
     // The level sequence first: it adds the completion bonus and counts the won level.
     if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->LevelCompleted();
+    purseBanked = false;
     const int32_t purse = Purse();
     renewResultCoinsValueText = true;
     if (Text* headline = levelCompleteText.Get()) {
@@ -595,7 +598,20 @@ void LvlUI::ActivateEnoughSkinsButton() {
     if (Button* b = EnoughSkinsButton.Get()) b->interactable = true;
 }
 
+void LvlUI::BankPurse() {
+    if (purseBanked) return;
+    purseBanked = true;
+    const int32_t purse = Purse();
+    StorageManager* store = StorageManager::Instance();
+    if (!store || purse <= 0) return;
+    // The wallet saturates rather than wrapping round to a debt.
+    const int64_t total = static_cast<int64_t>(store->CurrentMoneyIndex()) + purse;
+    store->CurrentMoneyIndex(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
+}
+
 void LvlUI::ContinueButtonFunction() {
+    // The purse shown on the win screen is the player's from here on, multiplier included.
+    BankPurse();
     LevelTransition(
         [self = Ref<LvlUI>(this)] {
             if (LvlUI* ui = self.Get()) ui->ContinueButtonFunctionAfterTransition();

@@ -105,6 +105,8 @@ public:
     void GetEnoughCoins();
     void GetEnoughSkins();
     void ContinueButtonFunction();
+    // Adds the level purse to the stored money, once per win (the continue button calls it).
+    void BankPurse();
     void RestartButtonFunction();
     // Rewards paid by a watched advert.
     void GiveCoinReward();
@@ -126,6 +128,7 @@ private:
     std::shared_ptr<Tween> CountCoinsTo(int32_t end, float duration);
     void SettleOffer(ButtonScaler* claim, Button* enough);
     std::shared_ptr<Sequence> transition;  // the running fade between levels
+    bool purseBanked = true;               // no win screen open yet, so nothing to bank
 };
 
 }  // namespace tf

@@ -1,7 +1,10 @@
 #include "presentation/VFXManager.h"
 
+#include <algorithm>
+
 #include "arena/ThemeManager.h"
 #include "arena/Platform.h"
+#include "core/GameConfig.h"
 #include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/assets/Template.h"
@@ -21,6 +24,10 @@ constexpr float kBonusScale = 0.5f;
 constexpr float kSplashLift = 0.4f;
 // Highlights float just above the tile's top so they never sink into it.
 constexpr float kHighlightClearance = 0.02f;
+// The highlight plate sits just inside its tile's outline.
+constexpr float kRingInset = 0.86f;
+constexpr float kRingThickness = 0.012f;
+constexpr float kConfettiLift = 1.6f;
 
 ParticleSystem* RootParticles(GameObject* effect) { return effect ? effect->GetComponent<ParticleSystem>() : nullptr; }
 
@@ -53,15 +60,18 @@ void VFXManager::Awake() {
     Scene& scene = GetScene();
     GameObject* self = GetGameObject();
     const size_t count = containerCapacity > 0 ? static_cast<size_t>(containerCapacity) : 0;
-    auto fill = [&](const Template* tpl, std::vector<Ref<GameObject>>& pool) {
+    // Every winning tile of the biggest level gets its highlight, whatever the authored capacity.
+    const GameConfig* config = GameConfig::Instance();
+    const size_t winning = config ? static_cast<size_t>(std::max(0, config->Levels.largestWinningSet)) : 0;
+    auto fill = [&](const Template* tpl, std::vector<Ref<GameObject>>& pool, size_t n) {
         pool.clear();
         if (!tpl) return;
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < n; ++i)
             pool.emplace_back(Instantiate(scene, *tpl, SpawnOptions{self, true, Vectors::Zero, IdentityRotation()}));
     };
-    fill(highlightEffect, highlightEffectContainer);
-    fill(splashEffect, splashEffectContainer);
-    fill(coinCollectedEffect, coinCollectedEffectContainer);
+    fill(highlightEffect, highlightEffectContainer, std::max(count, winning));
+    fill(splashEffect, splashEffectContainer, count);
+    fill(coinCollectedEffect, coinCollectedEffectContainer, count);
 
     highlightPoolScale.clear();
     highlightUse.assign(highlightEffectContainer.size(), 0);
@@ -89,6 +99,7 @@ void VFXManager::SetHighlightEffect(Transform& newTemperaryParent) {
 
     VFXMeshLocator* locator = highlight->AddComponent<VFXMeshLocator>();
     locator->Init(highlight, tile, tile ? tile->GetChild(0) : nullptr);
+    TakeTileShape(*highlight, locator->platformMesh.Get());
     highlight->SetActive(true);
 
     ThemeManager* theme = Singleton<ThemeManager>::Instance();
@@ -142,6 +153,30 @@ void VFXManager::EmitConfetti() {
     if (ParticleSystem* c = confetti.Get()) c->Play();
 }
 
+void VFXManager::EmitConfetti(const Vector3& winnerPosition) {
+    ParticleSystem* c = confetti.Get();
+    if (!c) return;
+    // The burst rises round the winner, a little above the head so it rains down in view.
+    c->GetTransform().SetPosition(winnerPosition + Vector3(0, kConfettiLift, 0));
+    c->Play();
+}
+
+void VFXManager::TakeTileShape(GameObject& highlight, const MeshRenderer* tileMesh) {
+    if (!tileMesh) return;
+    std::vector<MeshRenderer*> rings;
+    highlight.GetComponentsInChildren<MeshRenderer>(rings, true);
+    for (MeshRenderer* ring : rings) {
+        // A flat plate just inside the tile's outline: squares stay boxes, hexagons and triangles prisms.
+        ring->mesh = tileMesh->mesh == "prism" ? "prism" : "box";
+        ring->sides = tileMesh->sides;
+        ring->size = Vector3(tileMesh->size.x * kRingInset, kRingThickness, tileMesh->size.z * kRingInset);
+        ring->GetTransform().localRotation = IdentityRotation();
+    }
+    // Tiles turned round to interlock (triangles) turn their highlight with them.
+    const Quaternion tileTurn = tileMesh->GetTransform().GetRotation();
+    highlight.transform.SetRotation(tileTurn);
+}
+
 void VFXManager::VFXToDeffault() {
     Scene& scene = GetScene();
     GameObject* self = GetGameObject();
@@ -157,6 +192,7 @@ void VFXManager::VFXToDeffault() {
         highlight->SetParent(self, false);
         highlight->transform.localPosition = Vectors::Zero;
         highlight->transform.localScale = PoolScale(i);
+        highlight->transform.localRotation = IdentityRotation();
         // A letter highlight cut short by the level start would otherwise keep its fast playback.
         for (ParticleSystem* p : {RootParticles(highlight), SecondChildParticles(highlight)})
             if (p) p->simulationSpeed = 1;

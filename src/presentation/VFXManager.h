@@ -33,10 +33,13 @@ public:
     void SetSplashEffect(const Vector3& targetPosition);
     void SetCoinCollectedEffect(const Vector3& effectPosition);
     void EmitConfetti();
+    // The win burst, played where the winner stands.
+    void EmitConfetti(const Vector3& winnerPosition);
     void VFXToDeffault();
 
 private:
     int FirstFreeHighlight() const;
+    static void TakeTileShape(GameObject& highlight, const MeshRenderer* tileMesh);
     Vector3 PoolScale(size_t index) const;
 
     std::vector<Vector3> highlightPoolScale;  // each highlight's scale as the pool made it

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "platform/storage/KeyValueStore.h"
@@ -160,12 +163,27 @@ TEST(AutoplayTest, LoseRunsOntoAWrongTileAndFallsIntoTheWater) {
     EXPECT_NE(text.find("GameManager - GameOver"), std::string::npos) << text;
 }
 
-// Every authored colour and player-colour level, started from a stored counter, is won and lost
-// by the bot through the finger's input path.
-class AutoplayLevelTest : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+// Every authored level, started from a stored counter at its place in the level list, is won and
+// lost by the bot through the finger's input path, over several seeds.
+class AutoplayLevelTest : public ::testing::TestWithParam<std::tuple<int, bool, int>> {};
+
+// The places of the authored level list, read from the shipped configuration so that a level
+// added there is played here too.
+std::vector<int> AuthoredLevelPlaces() {
+    std::ifstream in(fs::path(ContentDir()) / "config" / "GameConfig.json");
+    const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+    size_t count = 0;
+    if (config.is_object() && config.contains("Levels") && config["Levels"].contains("LevelPrefabs"))
+        count = config["Levels"]["LevelPrefabs"].size();
+    std::vector<int> places;
+    for (size_t i = 0; i < count; ++i) places.push_back(static_cast<int>(i));
+    return places;
+}
+
+TEST(AutoplayLevelListTest, TheShippedListIsRead) { EXPECT_GE(AuthoredLevelPlaces().size(), 20u); }
 
 TEST_P(AutoplayLevelTest, BotReachesTheOutcomeItPlaysFor) {
-    auto [levelIndex, win] = GetParam();
+    auto [levelIndex, win, seed] = GetParam();
     testing::TempDir dir;
     fs::path data = dir.Path() / "data", log = dir.Path() / "game.log";
     {
@@ -173,16 +191,17 @@ TEST_P(AutoplayLevelTest, BotReachesTheOutcomeItPlaysFor) {
         ASSERT_TRUE(store);
         store->SetInt("HighScoreLevelIndex", levelIndex);
     }
-    RunResult r = RunGameBinary({"--headless", "--seed", "5", "--autoplay", win ? "win" : "lose", "--frames", "1500",
-                                 "--data-dir", data.string(), "--log", log.string()});
+    RunResult r = RunGameBinary({"--headless", "--seed", std::to_string(seed), "--autoplay", win ? "win" : "lose",
+                                 "--frames", "3000", "--data-dir", data.string(), "--log", log.string()});
     ASSERT_EQ(r.code, 0) << r.output;
     std::string text = testing::FirstLevelLog(ReadFile(log));
-    EXPECT_EQ(text.find("Finish") != std::string::npos, win) << text;
+    EXPECT_EQ(text.find("GameManager - LevelCompleted") != std::string::npos, win) << text;
     EXPECT_EQ(text.find("GameManager - GameOver") != std::string::npos, !win) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourLevels, AutoplayLevelTest,
-                         ::testing::Combine(::testing::Range(0, 7), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(WholeList, AutoplayLevelTest,
+                         ::testing::Combine(::testing::ValuesIn(AuthoredLevelPlaces()), ::testing::Bool(),
+                                            ::testing::Values(1, 5, 9)));
 
 TEST(InputScriptTest, ScriptFaultsNameTheLine) {
     testing::TempDir dir;
@@ -258,6 +277,82 @@ TEST_F(ContentFaultTest, ColourCountsLargerThanTheFloorAreRefused) {
     EXPECT_NE(r.output.find("01-red-squares.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("only 25 tiles"), std::string::npos) << r.output;
 }
+
+// The checks that keep a level nobody can win out of the shipped content: one authored level
+// changed in one place, and the message that must name the file, the field and the reason.
+struct LevelFault {
+    const char* name;
+    const char* file;       // under levels/, without ".json"
+    const char* component;  // the component changed
+    const char* field;      // its field set to `value`; empty: the component is taken out
+    nlohmann::json value;
+    const char* named;      // the field the message names
+    const char* reason;
+};
+
+class LevelFaultTest : public ContentFaultTest, public ::testing::WithParamInterface<LevelFault> {};
+
+TEST_P(LevelFaultTest, UnwinnableLevelIsRefusedWithFileFieldAndReason) {
+    const LevelFault& c = GetParam();
+    const fs::path file = content / "levels" / (std::string(c.file) + ".json");
+    nlohmann::json level = nlohmann::json::parse(ReadFile(file));
+    // The first component of the type, on the root or on a child object.
+    std::function<bool(nlohmann::json&)> change = [&](nlohmann::json& object) {
+        auto& components = object["components"];
+        for (auto it = components.begin(); it != components.end(); ++it) {
+            if ((*it)["type"] != c.component) continue;
+            if (*c.field)
+                (*it)[c.field] = c.value;
+            else
+                components.erase(it);
+            return true;
+        }
+        if (object.contains("children"))
+            for (auto& child : object["children"])
+                if (change(child)) return true;
+        return false;
+    };
+    ASSERT_TRUE(change(level)) << c.file << " has no " << c.component;
+    std::ofstream(file) << level.dump(1);
+    RunResult r = Run();
+    EXPECT_EQ(r.code, 3) << r.output;
+    EXPECT_NE(r.output.find(std::string(c.file) + ".json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, LevelFaultTest,
+    ::testing::Values(
+        LevelFault{"PictureLevelWithoutPictures", "10-star-hexagons", "PlatformImageChanger", "", nullptr, "",
+                   "a picture level needs a PlatformImageChanger"},
+        LevelFault{"TargetPictureDealtToNoTile", "10-star-hexagons", "LevelPrefab", "taskSprite", "pic-apple",
+                   "allSpites", "no tile is dealt the target picture \"pic-apple\""},
+        LevelFault{"MorePicturesThanTiles", "17-heart-squares", "PlatformImageChanger", "platformQuantity",
+                   {20, 5, 5, 5, 5}, "platformQuantity", "deals 40 pictures but the floor has only 25 tiles"},
+        LevelFault{"PicturesWithoutCounts", "17-heart-squares", "PlatformImageChanger", "platformQuantity", {5, 5},
+                   "platformQuantity", "expected one count for each of the 5 pictures"},
+        LevelFault{"WordThatCannotBeSpelt", "08-word-cat", "LevelPrefab", "aimWord", "CAZ", "currentLvlLetters",
+                   "no tile shows the letter Z of \"CAZ\""},
+        LevelFault{"WordLevelWithoutLetters", "08-word-cat", "PlatformLetterChanger", "", nullptr, "",
+                   "a word level needs a PlatformLetterChanger"},
+        LevelFault{"WordLevelWithoutCounter", "08-word-cat", "PlatformLetterCounter", "", nullptr, "",
+                   "a word level needs a PlatformLetterCounter"},
+        LevelFault{"SumAnswerOnNoTile", "09-sum-squares", "LevelPrefab", "correctMathAnswer", 99, "currentLvlLetters",
+                   "no tile shows the answer 99"},
+        LevelFault{"MoreNumbersThanTiles", "09-sum-squares", "PlatformLetterChanger", "platformQuantity",
+                   {9, 4, 4, 4, 4, 3, 3}, "platformQuantity", "deals 31 numbers but the floor has only 25 tiles"},
+        LevelFault{"TargetColourDealtToNoTile", "01-red-squares", "LevelPrefab", "aimMaterial", "Orange",
+                   "lvlMaterials", "no tile is dealt the target colour \"Orange\""},
+        LevelFault{"FloorTooLarge", "01-red-squares", "FloorGenerator", "Dimensions", {1000, 1000}, "Dimensions",
+                   "a floor has at most"},
+        LevelFault{"FloorWithoutTiles", "01-red-squares", "FloorGenerator", "Dimensions", {0, 5}, "Dimensions",
+                   "makes no tiles"},
+        LevelFault{"TooManyCoins", "01-red-squares", "CoinSpawner", "coinQuantity", 5000, "coinQuantity",
+                   "at most 200"},
+        LevelFault{"CoinsWithoutACoin", "01-red-squares", "CoinSpawner", "coinPrefab", "", "coinPrefab",
+                   "coins need a coin template"}),
+    [](const ::testing::TestParamInfo<LevelFault>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tf

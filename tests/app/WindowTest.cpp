@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -78,13 +79,36 @@ Rgb MaterialColour(const std::string& name) {
     return {channel(0), channel(1), channel(2)};
 }
 
+Rgb HexColour(const std::string& hex) {
+    auto channel = [&](int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16); };
+    return {channel(0), channel(1), channel(2)};
+}
+
+// The sea of the first level: the first theme tints it.
+Rgb FirstThemeWater() {
+    std::ifstream sceneFile(fs::path(ContentDir()) / "scene.json");
+    const nlohmann::json scene = nlohmann::json::parse(sceneFile);
+    std::string first;
+    std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& o) {
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "ThemeManager") first = c.at("OrderedThemePrefabs").at(0).get<std::string>();
+        for (const auto& child : o.value("children", nlohmann::json::array())) find(child);
+    };
+    find(scene);
+    std::ifstream themeFile(fs::path(ContentDir()) / "themes" / (first + ".json"));
+    const nlohmann::json theme = nlohmann::json::parse(themeFile);
+    for (const auto& c : theme.at("components"))
+        if (c.value("type", "") == "ThemeSky") return HexColour(c.at("waterColor").get<std::string>());
+    return MaterialColour("Water");
+}
+
 // The first level before its task starts: water all around, grey tiles in the middle.
 void ExpectOpeningShot(const fs::path& file, int width, int height) {
     Picture p;
     ASSERT_TRUE(LoadPicture(file, p)) << file;
     ASSERT_EQ(p.width, width);
     ASSERT_EQ(p.height, height);
-    const int water = p.Count(MaterialColour("Water"));
+    const int water = p.Count(FirstThemeWater());
     EXPECT_GT(water, width * height / 10) << "the water colour should fill much of the picture";
     const int x0 = width * 3 / 10, x1 = width * 7 / 10, y0 = height * 4 / 10, y1 = height * 7 / 10;
     const int tile = p.Count(MaterialColour("TileGrey"), x0, y0, x1, y1);

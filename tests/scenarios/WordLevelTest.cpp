@@ -42,9 +42,15 @@ public:
         EXPECT_GT(tiles.size(), k) << "no tile " << k << " reads " << text;
         return tiles.size() > k ? tiles[k] : nullptr;
     }
-    // The runner steps onto the tile: a fresh contact with it, as when it runs there.
+    // The runner steps onto the tile: a fresh contact with it, as when it runs there. It is lifted
+    // off the floor first, so that the tile it starts on (where the deal may have put the letter)
+    // is touched afresh too.
     void Step(Platform* tile) {
         ASSERT_NE(tile, nullptr);
+        PlayerControl& player = Player();
+        player.GetTransform().SetPosition(player.GetTransform().GetPosition() + Vector3(0, 2, 0));
+        if (player.playerRb) player.playerRb->SetVelocity({0, 0, 0});
+        Frames(2);
         StandOn(*tile);
         Frames(3);
     }

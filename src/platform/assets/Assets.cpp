@@ -18,6 +18,8 @@ std::vector<Assets*>& LiveAssets() {
     return live;
 }
 uint64_t assetsGeneration = 0;
+// In content/themes/ every file is a theme's scenery template except this one, the themes' colours.
+constexpr const char* kThemeMaterials = "materials.json";
 
 std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -99,11 +101,19 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
     }
 
     // Materials: { "Name": { "color": "#RRGGBB", "texture": "sprite", "floats": { "_DissolveValue": 0 } } }
-    fs::path matFile = dir / "materials.json";
-    nlohmann::json mats;
-    if (ParseJsonFile(matFile, mats, errors)) {
+    // The themes keep their scenery colours beside their scenery, in a file of the same form.
+    std::map<std::string, std::string> materialFiles;
+    auto loadMaterials = [&](const fs::path& matFile) {
+        nlohmann::json mats;
+        if (!ParseJsonFile(matFile, mats, errors)) return;
         if (!mats.is_object()) errors.Add(matFile.string(), "", "expected an object of materials by name");
         for (auto it = mats.begin(); mats.is_object() && it != mats.end(); ++it) {
+            if (materialFiles.count(it.key())) {
+                errors.Add(matFile.string(), it.key(),
+                           "a material of this name exists already (" + materialFiles[it.key()] + ")");
+                continue;
+            }
+            materialFiles[it.key()] = matFile.string();
             Material* m = AddMaterial(it.key(), Color::White());
             FieldReader r(it.value(), matFile.string(), it.key(), errors, this, nullptr);
             r.Field("color", m->color);
@@ -121,7 +131,9 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
             }
             r.Finish();
         }
-    }
+    };
+    loadMaterials(dir / "materials.json");
+    if (fs::is_regular_file(dir / "themes" / kThemeMaterials, ec)) loadMaterials(dir / "themes" / kThemeMaterials);
 
     // Pictures: every PNG under sprites/, named by its file name without extension.
     fs::path spriteDir = dir / "sprites";
@@ -141,6 +153,8 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
     // Templates and level definitions, named by file name without extension.
     std::vector<fs::path> files = JsonFilesUnder(dir / "templates");
     for (const auto& f : JsonFilesUnder(dir / "levels")) files.push_back(f);
+    for (const auto& f : JsonFilesUnder(dir / "themes"))
+        if (f != dir / "themes" / kThemeMaterials) files.push_back(f);
     for (const auto& f : files) {
         nlohmann::json j;
         if (!ParseJsonFile(f, j, errors)) continue;

@@ -115,6 +115,18 @@ bool RandomSeeds::HasFixedSeed() {
     return s.fixed;
 }
 
+RandomSeeds::Hold::Hold() {
+    SeedSource& s = Source();
+    std::lock_guard lock(s.mutex);
+    index = s.index;
+}
+
+RandomSeeds::Hold::~Hold() {
+    SeedSource& s = Source();
+    std::lock_guard lock(s.mutex);
+    s.index = index;
+}
+
 uint64_t RandomSeeds::Next() {
     SeedSource& s = Source();
     std::lock_guard lock(s.mutex);

@@ -47,6 +47,19 @@ public:
     static void ClearFixedSeed();
     static bool HasFixedSeed();
     static uint64_t Next();
+
+    // While one lives, the seeds drawn are given back when it ends: work that only looks (checking
+    // content by building it) must not move the sequence a fixed seed gives the game.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        uint64_t index;
+    };
 };
 
 // Fisher–Yates from the last entry down: entry j swaps with a uniform entry in [0, j].

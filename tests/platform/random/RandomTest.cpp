@@ -193,6 +193,19 @@ protected:
     }
 };
 
+TEST_F(RandomSeedsTest, SeedsTakenUnderAHoldAreGivenBack) {
+    RandomSeeds::SetFixedSeed(77);
+    const uint64_t first = RandomSeeds::Next();
+    const uint64_t second = RandomSeeds::Next();
+    RandomSeeds::SetFixedSeed(77);
+    EXPECT_EQ(RandomSeeds::Next(), first);
+    {
+        RandomSeeds::Hold hold;
+        for (int i = 0; i < 5; ++i) RandomSeeds::Next();
+    }
+    EXPECT_EQ(RandomSeeds::Next(), second) << "the seeds drawn under the hold must not shift the sequence";
+}
+
 TEST_F(RandomSeedsTest, FixedSeedReplaysTheSameSeedSequence) {
     RandomSeeds::SetFixedSeed(12345);
     EXPECT_TRUE(RandomSeeds::HasFixedSeed());

@@ -60,7 +60,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uScroll;
-uniform float uTime;
+uniform vec2 uOffset;
 out vec4 fragColor;
 float Hash(vec3 p) {
     p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
@@ -91,10 +91,12 @@ void main() {
     vec3 c = uColor.rgb * vTint * (0.55 + 0.45 * diffuse);
     c = mix(c, vec3(1.0, 0.78, 0.35), rim * 0.9);
     if (uScroll > 0.0) {
-        // Water: two layers of soft ripples drifting over the surface, with light crests.
+        // Water: two layers of soft ripples with light crests, drifting with the material's texture
+        // offset (a scroller advances it) at the material's scroll speed, the finer layer against it.
         vec2 p = vWorld.xz * 0.45;
-        float r1 = Noise(vec3(p + vec2(uTime * uScroll, uTime * uScroll * 0.6), 0.0));
-        float r2 = Noise(vec3(p * 2.3 - vec2(uTime * uScroll * 0.8, 0.0), 3.0));
+        vec2 drift = uOffset * uScroll;
+        float r1 = Noise(vec3(p + drift, 0.0));
+        float r2 = Noise(vec3(p * 2.3 - vec2(drift.x * 0.8, 0.0), 3.0));
         float w = r1 * 0.6 + r2 * 0.4;
         c *= 0.92 + 0.16 * w;
         c = mix(c, vec3(1.0), smoothstep(0.72, 0.8, w) * 0.35);
@@ -263,7 +265,7 @@ bool GlRenderer::BuildPrograms(std::string& error) {
     auto m = [&](const char* n) { return gl.GetUniformLocation(meshProgram, n); };
     meshUniform = {m("uModel"),    m("uViewProj"),  m("uNormalMat"), m("uColor"), m("uDissolve"),
                    m("uLightDir"), m("uCameraPos"), m("uFogColor"),  m("uFog"),  m("uScroll"),
-                   m("uTime")};
+                   m("uOffset")};
     auto s = [&](const char* n) { return gl.GetUniformLocation(spriteProgram, n); };
     spriteUniform = {s("uMatrix"), s("uTexture"), s("uGlyph")};
     return true;
@@ -458,7 +460,6 @@ void GlRenderer::DrawMeshes(Scene& scene) {
     gl.Uniform3fv(meshUniform.fogColor, 1, &fogColor[0]);
     const float fog[2] = {kFogStart, kFogEnd};
     gl.Uniform2fv(meshUniform.fog, 1, fog);
-    gl.Uniform1f(meshUniform.time, static_cast<float>(scene.time.unscaledTime));
     gl.Disable(GL_BLEND);
     blended.clear();
     for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
@@ -524,6 +525,8 @@ void GlRenderer::DrawMesh(const MeshRenderer& r) {
     gl.Uniform4fv(meshUniform.color, 1, c);
     gl.Uniform1f(meshUniform.dissolve, dissolve);
     gl.Uniform1f(meshUniform.scroll, m ? m->GetFloat("_ScrollSpeed") : 0.0f);
+    const Vector2 offset = m ? m->textureOffset : Vector2(0, 0);
+    gl.Uniform2fv(meshUniform.offset, 1, &offset[0]);
     gl.BindVertexArray(mesh->vao);
     gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
     gl.BindVertexArray(0);

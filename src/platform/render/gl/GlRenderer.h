@@ -107,7 +107,7 @@ private:
     GlyphAtlas atlas;
     unsigned meshProgram = 0, spriteProgram = 0;
     struct {
-        int model, viewProj, normalMat, color, dissolve, lightDir, cameraPos, fogColor, fog, scroll, time;
+        int model, viewProj, normalMat, color, dissolve, lightDir, cameraPos, fogColor, fog, scroll, offset;
     } meshUniform{};
     struct {
         int matrix, texture, glyph;
