@@ -34,6 +34,7 @@
 #include "platform/assets/Template.h"
 #include "presentation/ButtonScaler.h"
 #include "presentation/CanvasEffectManager.h"
+#include "presentation/Cursor.h"
 #include "presentation/LvlUI.h"
 #include "presentation/SkinRevealer.h"
 #include "presentation/TutorialCursor.h"
@@ -94,6 +95,7 @@ void RegisterGameComponents() {
     r.Register<CanvasEffectManager>("CanvasEffectManager");
     r.Register<UIManager>("UIManager");
     r.Register<TutorialCursor>("TutorialCursor");
+    r.Register<Cursor>("Cursor");
     r.Register<AnalyticsManager>("AnalyticsManager");
     r.Register<WordsUI>("WordsUI");
     r.Register<AdManager>("AdManager");

@@ -83,7 +83,7 @@ void LevelManager::Update() {
 void LevelManager::CurrentLevelInit() {
     Singleton<PlayerControl>::Instance()->PlayerControlInit();
     Singleton<TutorialCursor>::Instance()->ActivateTutorial();
-    StartDelayed(1.5f, [] { Singleton<TutorialCursor>::Instance()->InfinitiveMoveTutorial(); });
+    Singleton<TutorialCursor>::Instance()->DelayBeforeInfinitiveMoveTutorial(1.5f, this);
     if (LevelPrefab* level = Level()) Singleton<Timer>::Instance()->SetTimer(level->secondsForTask, level->minutesForTask);
     Singleton<LvlUI>::Instance()->ShowLvlInf();
     LevelPrefab* level = Level();

@@ -22,6 +22,7 @@
 #include "platform/ui/Widgets.h"
 #include "presentation/ButtonScaler.h"
 #include "presentation/SkinRevealer.h"
+#include "presentation/UIManager.h"
 #include "services/AdManager.h"
 
 namespace tf {
@@ -607,6 +608,8 @@ void LvlUI::BankPurse() {
     // The wallet saturates rather than wrapping round to a debt.
     const int64_t total = static_cast<int64_t>(store->CurrentMoneyIndex()) + purse;
     store->CurrentMoneyIndex(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
+    // The money box on screen follows the wallet.
+    if (UIManager* menu = GetScene().FindObjectOfType<UIManager>()) menu->RenewMoneyCount();
 }
 
 void LvlUI::ContinueButtonFunction() {
