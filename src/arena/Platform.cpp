@@ -99,6 +99,7 @@ void Platform::SetCoinOnPosition(GameObject* coinToSet) {
     coinToSet->transform.SetPosition(point->transform.GetPosition());
     coinToSet->transform.SetRotation(IdentityRotation());
     if (!coinToSet->activeSelf()) coinToSet->SetActive(true);
+    coinsOnTile.emplace_back(coinToSet);
 }
 
 void Platform::SmoothlyRemoveImage() {
@@ -122,7 +123,11 @@ void Platform::RemoveCurrentPlatform(float delay) {
     delay = std::max(0.0f, delay);
     // The step dies if the tile goes off some other way first; the dissolve is owned by this
     // component and so keeps running after the switch-off, finishing at twice the delay.
-    StartDelayed(delay, [this] { GetGameObject()->SetActive(false); });
+    StartDelayed(delay, [this] {
+        GetGameObject()->SetActive(false);
+        for (const Ref<GameObject>& coin : coinsOnTile)
+            if (GameObject* c = coin.Get()) c->SetActive(false);
+    });
     MeshRenderer* renderer = meshRenderer.Get();
     if (!renderer) return;
     Ref<MeshRenderer> target(renderer);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -25,6 +26,8 @@ public:
     Ref<Image> imageTask;
     Ref<GameObject> positionForCoin;
     bool isItCoinPositionEmpty = true;
+    // The coins lying on this tile: they go with it when it dissolves rather than hang in the air.
+    std::vector<Ref<GameObject>> coinsOnTile;
 
     const char* TypeName() const override { return "Platform"; }
     void Reflect(FieldReader& f) override;

@@ -143,6 +143,27 @@ TEST_F(CoinLevelTest, ALevelStartedAgainStartsWithAnEmptyPurse) {
     EXPECT_EQ(Purse(), 5 * taken);
 }
 
+TEST_F(CoinLevelTest, CoinsGoWithTheTileThatDissolvesUnderThem) {
+    g.Play(CoinLevel(6, 0, 2));
+    ASSERT_TRUE(g.RunUntil([&] { return g.TaskRunning(); }, 3));
+    g.StandOn(*g.TilesOf("Red")[0]);
+    ASSERT_TRUE(g.RunUntil([] { return Decided(); }, 8));
+    g.Frames(60);
+    int onVanished = 0;
+    for (auto& tile : g.Level().platformsInf) {
+        const bool standing = tile->GetGameObject()->activeSelf();
+        for (auto& coin : tile->coinsOnTile) {
+            ASSERT_TRUE(coin);
+            onVanished += !standing;
+            // A coin on a tile that stays may have been taken; one on a tile that went has gone too.
+            if (!standing) {
+                EXPECT_FALSE(coin->activeSelf()) << tile->GetGameObject()->name;
+            }
+        }
+    }
+    EXPECT_GT(onVanished, 0) << "the deal should have put a coin on a tile that dissolves";
+}
+
 // The money banked from a win is what the next start of the game shows.
 TEST(CoinWalletTest, TheBankedPurseIsShownAfterARestartOfTheGame) {
     testing::TempDir dir;
