@@ -8,6 +8,7 @@
 #include "app/InputScript.h"
 #include "app/Window.h"
 #include "core/GameComponents.h"
+#include "core/DevSwitch.h"
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
 #include "core/LevelValidation.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Prefs.h"
+#include "platform/time/WallClock.h"
 #include "platform/ui/Widgets.h"
 
 #ifndef TILEFALL_DEFAULT_CONTENT
@@ -60,6 +62,9 @@ int Game::Init(const Options& opts, std::string& error) {
         Log::AddSink(fileSink);
     }
     if (options.seed) RandomSeeds::SetFixedSeed(*options.seed);
+    SetDeveloperInputs(options.dev);
+    if (options.now) WallClock::Fix(*options.now);
+    else WallClock::Release();
     RegisterGameComponents();
 
     // Content: everything is read and checked before anything runs.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/time/WallClock.h"
+
 namespace tf {
 
 namespace {
@@ -39,7 +41,10 @@ bool ParseFloat(const std::string& s, float& out) {
 std::string UsageText() {
     return "usage: tilefall [--headless] [--frames N] [--dt S] [--seed N] [--data-dir DIR] [--content DIR]\n"
            "                [--log FILE] [--input FILE] [--autoplay win|lose] [--size WxH]\n"
-           "                [--screenshot FILE --screenshot-frame K]\n";
+           "                [--screenshot FILE --screenshot-frame K] [--now YYYY-MM-DDTHH:MM:SS] [--dev]\n"
+           "  --now T   run with the wall clock set to T (UTC), e.g. 2024-03-01T09:30:00\n"
+           "  --dev     developer inputs: right click denies every item, C makes today's daily reward due,\n"
+           "            5 drops a deposit into the piggy bank (all off for players)\n";
 }
 
 std::string DefaultDataDir() {
@@ -111,6 +116,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             long k = 0;
             if (!ParseLong(v, k) || k < 0) return error = "--screenshot-frame needs a frame number, got \"" + v + "\"", false;
             o.screenshotFrame = k;
+        } else if (a == "--now") {
+            if (!value(v)) return false;
+            auto t = WallClock::Parse(v);
+            if (!t) return error = "--now takes a UTC time YYYY-MM-DDTHH:MM:SS from 1970 on, got \"" + v + "\"", false;
+            o.now = *t;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;

@@ -22,6 +22,8 @@ struct Options {
     int height = 960;
     std::string screenshotFile;
     std::optional<long> screenshotFrame;
+    std::optional<int64_t> now;  // --now: the wall clock for the run, UTC seconds
+    bool dev = false;            // --dev: developer inputs on
     bool help = false;
 };
 

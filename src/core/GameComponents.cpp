@@ -30,6 +30,22 @@
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/StorageManager.h"
+#include "economy/ChestOpen.h"
+#include "economy/DailyRewardsManager.h"
+#include "economy/PiggyBank.h"
+#include "economy/PiggyBankView.h"
+#include "economy/ChestRoomFunc.h"
+#include "economy/FortuneWheel.h"
+#include "economy/RewardScreenLink.h"
+#include "economy/StarBurst.h"
+#include "economy/WheelDisc.h"
+#include "economy/Item.h"
+#include "economy/ItemStorage.h"
+#include "economy/ItemWearer.h"
+#include "economy/PlayerInventory.h"
+#include "economy/RailsDrop.h"
+#include "economy/RandomItem.h"
+#include "economy/ShopFunc.h"
 #include "platform/assets/EngineComponents.h"
 #include "platform/assets/Template.h"
 #include "presentation/ButtonScaler.h"
@@ -99,6 +115,22 @@ void RegisterGameComponents() {
     r.Register<AnalyticsManager>("AnalyticsManager");
     r.Register<WordsUI>("WordsUI");
     r.Register<AdManager>("AdManager");
+    r.Register<DailyRewardsManager>("DailyRewardsManager");
+    r.Register<PiggyBank>("PiggyBank");
+    r.Register<PiggyBankView>("PiggyBankView");
+    r.Register<Item>("Item");
+    r.Register<ItemStorage>("ItemStorage");
+    r.Register<PlayerInventory>("PlayerInventory");
+    r.Register<RandomItem>("RandomItem");
+    r.Register<RailsDrop>("RailsDrop");
+    r.Register<ShopFunc>("ShopFunc");
+    r.Register<ItemWearer>("ItemWearer");
+    r.Register<FortuneWheel>("FortuneWheel");
+    r.Register<WheelDisc>("WheelDisc");
+    r.Register<StarBurst>("StarBurst");
+    r.Register<ChestRoomFunc>("ChestRoomFunc");
+    r.Register<ChestOpen>("ChestOpen");
+    r.Register<RewardScreenLink>("RewardScreenLink");
 }
 
 }  // namespace tf

@@ -137,6 +137,7 @@ void GameConfig::Validate(LoadErrors& e) const {
     if (DailyRewardSettings.itemsImages.size() != DailyRewardSettings.dropItems.size())
         e.Add(file, "DailyRewardSettings.itemsImages", "must have one picture per entry of dropItems");
     if (PiggyBankSettings.piggyBankSize < 0) e.Add(file, "PiggyBankSettings.piggyBankSize", "must not be negative");
+    if (PiggyBankSettings.coinReward < 0) e.Add(file, "PiggyBankSettings.coinReward", "must not be negative");
     const auto& g = GameSettings;
     NotNegative(e, file, "GameSettings.delayPlatformDis", g.delayPlatformDis);
     NotNegative(e, file, "GameSettings.timeForScaling", g.timeForScaling);

@@ -4,6 +4,7 @@
 #include "core/LevelPrefab.h"
 #include "core/StorageManager.h"
 #include "arena/PlayerStore.h"
+#include "economy/PiggyBank.h"
 #include "platform/random/Random.h"
 #include "services/AnalyticsManager.h"
 
@@ -85,6 +86,8 @@ void GameManager::LevelCompleted() {
     if (PlayerStore* store = Singleton<PlayerStore>::Instance(); store && config)
         store->AddCoins(config->Other.DefaultCoinsPerLevel);
     if (StorageManager* s = StorageManager::Instance()) s->CurrentLevelIndex(s->CurrentLevelIndex() + 1);
+    // Every won level feeds the piggy bank.
+    if (PiggyBank* piggy = PiggyBank::Instance()) piggy->PiggyBankAddReward();
 }
 
 void GameManager::ResetLevel() {

@@ -25,6 +25,7 @@
 #include "platform/physics/Physics.h"
 #include "presentation/LvlUI.h"
 #include "presentation/TutorialCursor.h"
+#include "presentation/UIManager.h"
 #include "presentation/VFXManager.h"
 #include "services/AnalyticsManager.h"
 
@@ -73,6 +74,11 @@ void LevelManager::Update() {
     // The touch gate of the first level after a start of the game.
     FirstStartManager* first = Singleton<FirstStartManager>::Instance();
     if (!first->isItFirstStart || !Input::GetPointerDown()) return;
+    // A press on the menu's other buttons, or anywhere while one of its screens is open, is the
+    // menu's own and must not start the level under it.
+    if (UIManager* menu = GetScene().FindObjectOfType<UIManager>();
+        menu && !menu->PressStartsLevel(GetScene().input.pointerPosition))
+        return;
     LvlUI* ui = Singleton<LvlUI>::Instance();
     if (GameObject* prompt = ui->touchToStart.Get()) prompt->SetActive(false);
     Singleton<TutorialCursor>::Instance()->DeactivateTutorial();

@@ -37,6 +37,19 @@ void UIManager::Update() {
     if (first && !first->isItFirstStart && menu && menu->activeSelf()) HideMenu();
 }
 
+bool UIManager::PressStartsLevel(const Vector2& screen) const {
+    // A tap released in this same frame has already pressed its button (and may have closed the
+    // screen it was on): it was that button's.
+    const UIEventSystem* events = GetScene().FindSystem<UIEventSystem>();
+    const Button* released = events ? events->PressedThisFrame() : nullptr;
+    if (released && released != playButton.Get()) return false;
+    const GameObject* menu = canvasMenu.Get();
+    if (!menu) return true;
+    if (!menu->activeInHierarchy()) return false;
+    Button* pressed = UISystem::ButtonAt(GetScene(), screen);
+    return !pressed || pressed == playButton.Get();
+}
+
 void UIManager::HideMenu() {
     if (GameObject* o = canvasMenu.Get()) o->SetActive(false);
 }

@@ -29,6 +29,9 @@ public:
 
     void RenewMoneyCount();
     void HideMenu();
+    // Whether a press at `screen` (pixels) may start the level waiting under the menu: not while a
+    // screen of the menu is open instead of it, and not on one of the menu's other buttons.
+    bool PressStartsLevel(const Vector2& screen) const;
 
 private:
     Ref<FirstStartManager> firstStart;

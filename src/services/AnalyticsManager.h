@@ -16,6 +16,8 @@ struct AnalyticsRecord {
     int32_t currentLevelIndex = 0;
     int32_t coinsScore = 0;
     int32_t currentGameConfiVer = 0;
+    // Resource and item events: their arguments as the service receives them, in order.
+    std::vector<std::string> params;
 };
 
 class AnalyticsManager : public Component {
@@ -37,6 +39,20 @@ public:
     void LevelFinishedAppmetrica(int32_t currentLevelIndex, int32_t coinsScore, int32_t currentGameConfiVer);
     // "skin_unlock" with the claimed hat's name.
     void SkinUnlocked(const std::string& skin_name);
+    // Coins spent on an item, and an item received.
+    void SpendResourcesGA(const std::string& currencyType, float amountOfCurrency, const std::string& itemType,
+                          const std::string& itemId);
+    void SpendResourcesFB(const std::string& currencyType, float amountOfCurrency, const std::string& itemName,
+                          const std::string& itemId);
+    void AddItemGA(const std::string& itemType, float amountOfAddItem, const std::string& getType,
+                   const std::string& itemId);
+    void AddItemFA(const std::string& itemType, float amountOfAddItem, const std::string& getType,
+                   const std::string& itemId);
+    // Coins received, with the money counter after the payment.
+    void AddResourcesGA(const std::string& currencyType, float amountOfAddCurrency, const std::string& getType,
+                        int32_t amountOfAllCurrencyNow);
+    void AddResourcesFB(const std::string& currencyType, float amountOfAddCurrency, const std::string& getType,
+                        int32_t amountOfAllCurrencyNow);
 
 private:
     void Record(const char* service, const char* event, int32_t level, int32_t coins, int32_t variant);

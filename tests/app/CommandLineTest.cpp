@@ -65,6 +65,96 @@ TEST(OptionsTest, GoodArgumentsAreRead) {
     EXPECT_EQ(o.height, 1920);
 }
 
+TEST(OptionsTest, DeveloperInputsAreOffUnlessAskedFor) {
+    Options plain, dev;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--headless"}, plain, error)) << error;
+    EXPECT_FALSE(plain.dev);
+    ASSERT_TRUE(ParseOptions({"--headless", "--dev"}, dev, error)) << error;
+    EXPECT_TRUE(dev.dev);
+    EXPECT_NE(UsageText().find("--dev"), std::string::npos);
+}
+
+TEST(OptionsTest, NowIsReadAsUtcSeconds) {
+    struct Case {
+        const char* text;
+        int64_t seconds;
+    } cases[] = {
+        {"1970-01-01T00:00:00", 0},
+        {"2000-02-29T12:00:00", 951825600},
+        {"2024-03-01T09:30:05", 1709285405},
+        {"2038-01-19T03:14:08", 2147483648LL},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions({"--now", c.text}, o, error)) << c.text << ": " << error;
+        ASSERT_TRUE(o.now) << c.text;
+        EXPECT_EQ(*o.now, c.seconds) << c.text;
+    }
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({}, o, error));
+    EXPECT_FALSE(o.now);
+    EXPECT_NE(UsageText().find("--now YYYY-MM-DDTHH:MM:SS"), std::string::npos);
+}
+
+TEST(OptionsTest, MalformedNowIsRefusedWithAReason) {
+    for (const char* bad : {"2024-03-01", "2024-03-01 09:30:00", "2024-13-01T00:00:00", "2023-02-29T00:00:00",
+                            "2024-04-31T00:00:00", "2024-03-01T24:00:00", "2024-03-01T09:60:00", "1969-12-31T23:59:59",
+                            "2024-03-01T09:30:00Z", "abcd-ef-ghTij:kl:mn", ""}) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(ParseOptions({"--now", bad}, o, error)) << bad;
+        EXPECT_NE(error.find("--now"), std::string::npos) << error;
+        EXPECT_NE(error.find("YYYY-MM-DDTHH:MM:SS"), std::string::npos) << error;
+    }
+}
+
+// The keys that change a player's data (5 fills the piggy bank, C moves the daily date) do nothing
+// without --dev.
+TEST(CommandLineTest, DeveloperKeysWorkOnlyWithDev) {
+    for (bool dev : {false, true}) {
+        testing::TempDir dir;
+        fs::path data = dir.Path() / "data", log = dir.Path() / "game.log", script = dir.Path() / "keys.txt";
+        std::ofstream(script) << "5 key 5\n8 key 5\n";
+        std::vector<std::string> args = {"--headless", "--frames", "20", "--input", script.string(), "--data-dir",
+                                         data.string(), "--log", log.string()};
+        if (dev) args.push_back("--dev");
+        RunResult r = RunGameBinary(args);
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(ReadFile(log).find("PiggyBank - Content_Before: 10, Reward: 10") != std::string::npos, dev)
+            << ReadFile(log);
+        auto store = KeyValueStore::Open(data, nullptr);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("PiggyBankKey"), dev ? 20 : 0);
+    }
+}
+
+TEST(CommandLineTest, NowSetsTheClockTheDailyRewardReads) {
+    testing::TempDir dir;
+    fs::path data = dir.Path() / "data", script = dir.Path() / "daily.txt";
+    std::ofstream(script) << "10 click DailyButton\n20 click DailyCoins1\n";
+    RunResult r = RunGameBinary({"--headless", "--frames", "30", "--input", script.string(), "--data-dir", data.string(),
+                                 "--now", "2030-06-15T08:30:00"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto store = KeyValueStore::Open(data, nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("ScoreMoneyKey"), 50);
+    EXPECT_EQ(store->GetInt("YearSYS"), 2030);
+    EXPECT_EQ(store->GetInt("MonthSYS"), 6);
+    EXPECT_EQ(store->GetInt("DaySYS"), 15);
+    EXPECT_EQ(store->GetInt("HourSYS"), 8);
+    EXPECT_EQ(store->GetInt("MinuteSYS"), 30);
+}
+
+TEST(CommandLineTest, MalformedNowExitsTwo) {
+    RunResult r = RunGameBinary({"--headless", "--frames", "1", "--now", "yesterday"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("--now"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("yesterday"), std::string::npos) << r.output;
+}
+
 TEST(CommandLineTest, BadArgumentExitsTwo) {
     RunResult r = RunGameBinary({"--headless", "--frames", "x"});
     EXPECT_EQ(r.code, 2);

@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameConfig.h"
 #include "core/StorageManager.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
@@ -274,12 +276,15 @@ TEST_F(MenuTest, TheMenuIsPutAwayOnceTheFirstTouchHasStartedTheLevel) {
 // The menu as the game loads it: every link resolves, the default state holds, and Play puts the
 // menu away.
 TEST_F(InterfaceTest, TheMenuTemplateStartsInItsDefaultStateAndPlayPutsItAway) {
-    Assets& assets = TheKit().assets;
-    for (const char* sprite : {"circle"})
-        if (!assets.FindSprite(sprite)) assets.AddSprite(sprite, 8, 8);
-    std::ifstream file(std::string(TILEFALL_CONTENT_DIR) + "/templates/MainMenu.json");
-    ASSERT_TRUE(file.good());
-    const Template* tpl = assets.AddTemplate("MainMenu", nlohmann::json::parse(file));
+    // The menu refers to the screens, pictures and items of the whole content folder. These assets
+    // live for this test only: the menu goes before they do, and later tests find the kit's again.
+    Assets assets;
+    assets.AddConfig(std::make_unique<GameConfig>());
+    LoadErrors loadErrors;
+    assets.Load(TILEFALL_CONTENT_DIR, loadErrors);
+    ASSERT_TRUE(loadErrors.Empty()) << loadErrors.Joined();
+    const Template* tpl = assets.FindTemplate("MainMenu");
+    ASSERT_NE(tpl, nullptr);
     StorageManager* storage = scene.CreateGameObject("Services")->AddComponent<StorageManager>();
     storage->CurrentMoneyIndex(321);
     LoadErrors errors;
@@ -300,6 +305,8 @@ TEST_F(InterfaceTest, TheMenuTemplateStartsInItsDefaultStateAndPlayPutsItAway) {
     ASSERT_NE(ui->playButton.Get(), nullptr);
     ui->playButton->Press();
     EXPECT_FALSE(ui->canvasMenu->activeSelf());
+    scene.DestroyImmediate(menu);
+    scene.DestroyImmediate(storage->GetGameObject());
 }
 
 }  // namespace

@@ -79,8 +79,12 @@ void Button::Reflect(FieldReader& f) { f.Field("interactable", interactable); }
 void Button::OnEnable() { GetScene().System<UIEventSystem>(); }
 
 void UIEventSystem::AfterInput() {
+    pressed = nullptr;
     if (!scene.input.pointerReleased) return;
-    if (Button* b = UISystem::ButtonAt(scene, scene.input.pointerPosition)) b->Press();
+    if (Button* b = UISystem::ButtonAt(scene, scene.input.pointerPosition)) {
+        pressed = Ref<Button>(b);
+        b->Press();
+    }
 }
 
 void Button::Press() {

@@ -80,9 +80,13 @@ class UIEventSystem : public SceneSystem {
 public:
     explicit UIEventSystem(Scene& s) : scene(s) {}
     void AfterInput() override;
+    // The button a release pressed in this frame, if any: the rest of the frame can tell that the
+    // touch was a button's (a tap's press and release may come in one frame).
+    Button* PressedThisFrame() const { return pressed.Get(); }
 
 private:
     Scene& scene;
+    Ref<Button> pressed;
 };
 
 // Maps screen pixels to the reference canvas and finds buttons.

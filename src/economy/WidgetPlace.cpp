@@ -1,0 +1,55 @@
+#include "economy/WidgetPlace.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Widgets.h"
+
+namespace tf {
+
+namespace {
+const Vector2 kCanvas{1080, 1920};
+}
+
+Vector2 CanvasPivotOf(const GameObject* widget) {
+    const RectTransform* rt = widget ? widget->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return {0, 0};
+    Vector2 min, size;
+    rt->CanvasRect(min, size);
+    return min + size * rt->pivot;
+}
+
+Vector2 AnchoredPositionFor(const GameObject* widget, const Vector2& canvasPoint) {
+    const RectTransform* rt = widget ? widget->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return {0, 0};
+    const GameObject* p = widget->GetParent();
+    const RectTransform* parent = p ? p->GetComponent<RectTransform>() : nullptr;
+    Vector2 parentMin{0, 0}, parentScale{1, 1}, parentSize = kCanvas;
+    if (parent) {
+        Vector2 size;
+        parent->CanvasRect(parentMin, size);
+        parentScale = parent->CanvasScale();
+        parentSize = parent->sizeDelta;
+    }
+    // A parent squashed to nothing cannot place anything; keep what the widget has.
+    if (parentScale.x == 0 || parentScale.y == 0) return rt->anchoredPosition;
+    return (canvasPoint - parentMin) / parentScale - parentSize * rt->anchor;
+}
+
+void SetParentKeepingPlace(GameObject* widget, GameObject* newParent) {
+    if (!widget || widget->GetParent() == newParent) return;
+    RectTransform* rt = widget->GetComponent<RectTransform>();
+    const Vector2 at = CanvasPivotOf(widget);
+    const Vector2 shown = rt ? rt->CanvasScale() : Vector2(1, 1);
+    widget->SetParent(newParent, false);
+    if (!rt) return;
+    // Same size on screen: the widget's own scale makes up for the new parent's.
+    const RectTransform* parent = newParent ? newParent->GetComponent<RectTransform>() : nullptr;
+    const Vector2 above = parent ? parent->CanvasScale() : Vector2(1, 1);
+    if (above.x != 0 && above.y != 0) {
+        Vector3& own = widget->transform.localScale;
+        own.x = shown.x / above.x;
+        own.y = shown.y / above.y;
+    }
+    rt->anchoredPosition = AnchoredPositionFor(widget, at);
+}
+
+}  // namespace tf
