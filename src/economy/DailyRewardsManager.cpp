@@ -106,7 +106,24 @@ void DailyRewardsManager::Reflect(FieldReader& f) {
             f.Error("coinsQuanity", "every entry must lie between 0 and 40 and have an offset in coinsAppearPos");
 }
 
+// The place in the seven-day cycle is kept in the store as well: held only in memory, every start
+// of the game would begin the cycle again at its first day.
+constexpr const char* kDayIndexKey = "DailyDayIndex";
+
+void DailyRewardsManager::SetDay(int32_t day) {
+    DailyRewardSettings* s = Settings();
+    if (!s) return;
+    s->dayIndex = day;
+    Prefs::SetInt(kDayIndexKey, day);
+}
+
 void DailyRewardsManager::Awake() {
+    if (DailyRewardSettings* s = Settings(); s && Prefs::HasKey(kDayIndexKey)) {
+        const int32_t stored = Prefs::GetInt(kDayIndexKey);
+        const int32_t days = static_cast<int32_t>(s->coinsReward.size());
+        // A value from an older cycle of another length starts the cycle again.
+        s->dayIndex = stored >= 0 && stored < days ? stored : 0;
+    }
     BindFamily(allDailyButtons, &DailyRewardsManager::ButtonFuncCoins);
     BindFamily(allCoinsChests, &DailyRewardsManager::OpenChestCoins);
     BindFamily(allItemsChests, &DailyRewardsManager::OpenChestItem);
@@ -212,7 +229,7 @@ void DailyRewardsManager::CompareDateDifference() {
         SetCountdown(kDay);
     } else if (elapsed >= 2 * kDay) {
         SetCountdown(0);
-        if (DailyRewardSettings* s = Settings()) s->dayIndex = 0;
+        SetDay(0);
     } else if (elapsed >= kDay) {
         SetCountdown(0);
     } else {
@@ -270,7 +287,7 @@ void DailyRewardsManager::StartTimer() {
     SaveOpenDate();
     if (DailyRewardSettings* s = Settings()) {
         const int32_t last = static_cast<int32_t>(s->coinsReward.size()) - 1;
-        s->dayIndex = s->dayIndex >= last ? 0 : s->dayIndex + 1;
+        SetDay(s->dayIndex >= last ? 0 : s->dayIndex + 1);
     }
 }
 

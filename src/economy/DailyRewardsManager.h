@@ -91,6 +91,8 @@ public:
     void TextTimeRenew();
     void CheckForReward();
     void StartTimer();
+    // Moves the seven-day cycle to `day` and keeps it in the store.
+    void SetDay(int32_t day);
     void SaveOpenDate();
     void ButtonFuncCoins(Button* pressedButton);
     void OpenChestCoins(Button* pressedButton);

@@ -21,6 +21,7 @@
 #include "platform/ui/Widgets.h"
 #include "support/GameBinary.h"
 #include "support/TempDir.h"
+#include "scenarios/GameRun.h"
 
 namespace tf::testing {
 namespace {
@@ -29,68 +30,6 @@ namespace {
 constexpr int64_t kFirstDay = 1798106400;
 constexpr int64_t kNextDay = kFirstDay + 25 * 3600;
 
-class Clicks : public InputSource {
-public:
-    std::vector<std::string> next;
-    void Poll(long, std::vector<InputEvent>& out) override {
-        for (auto& name : next) {
-            InputEvent e;
-            e.kind = InputEvent::Click;
-            e.key = name;
-            out.push_back(e);
-        }
-        next.clear();
-    }
-};
-
-// One start of the game on a data folder, at a fixed time.
-class GameRun {
-public:
-    GameRun(const std::string& dataDir, int64_t now) {
-        Options o;
-        o.headless = true;
-        o.seed = 3;
-        o.dataDir = dataDir;
-        o.now = now;
-        std::string error;
-        EXPECT_EQ(game.Init(o, error), kExitOk) << error;
-        game.GetScene().input.SetSource(&clicks);
-        Frames(5);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) game.Frame(1 / 60.f);
-    }
-    void Click(const std::string& name) {
-        ASSERT_TRUE(Shown(name)) << name << " is not on screen";
-        clicks.next = {name};
-        Frames(1);
-    }
-    GameObject* Find(const std::string& name) { return game.GetScene().FindByName(name); }
-    bool Shown(const std::string& name) {
-        GameObject* o = Find(name);
-        return o && o->activeInHierarchy();
-    }
-    bool Offered(const std::string& name) {
-        GameObject* o = Find(name);
-        Button* b = o ? o->GetComponent<Button>() : nullptr;
-        return b && o->activeInHierarchy() && b->interactable;
-    }
-    std::string TextOf(const std::string& path) {
-        GameObject* o = Find(path.substr(0, path.find('/')));
-        if (o && path.find('/') != std::string::npos) o = o->FindChild(path.substr(path.find('/') + 1));
-        Text* t = o ? o->GetComponent<Text>() : nullptr;
-        return t ? t->text : "<no text>";
-    }
-    int32_t Money() { return StorageManager::Instance()->CurrentMoneyIndex(); }
-
-    Clicks clicks;
-    Game game;
-};
-
-int32_t Stored(const TempDir& dir, const char* key) {
-    auto store = KeyValueStore::Open(dir.Path() / "data", nullptr);
-    return store ? store->GetInt(key) : -1;
-}
 
 TEST(DailyAndPiggyScenarioTest, DailyRewardsFromAFreshStoreThenTheNextDay) {
     TempDir dir;
@@ -129,11 +68,14 @@ TEST(DailyAndPiggyScenarioTest, DailyRewardsFromAFreshStoreThenTheNextDay) {
         run.Click("DailyButton");
         EXPECT_FALSE(run.Offered("DailyCoins1"));
         run.Frames(6 * 60);
-        ASSERT_TRUE(run.Offered("DailyCoins1")) << "after a restart the cycle starts at its first day again";
-        run.Click("DailyCoins1");
-        EXPECT_EQ(run.Money(), 100);
+        // The cycle goes on at its second day, a coin chest of 75, across the restarts.
+        EXPECT_FALSE(run.Offered("DailyCoins1"));
+        ASSERT_TRUE(run.Offered("DailyCoinChest2")) << "the place in the cycle survives a restart";
+        run.Click("DailyCoinChest2");
+        EXPECT_EQ(run.Money(), 125);
     }
-    EXPECT_EQ(Stored(dir, "ScoreMoneyKey"), 100);
+    EXPECT_EQ(Stored(dir, "ScoreMoneyKey"), 125);
+    EXPECT_EQ(Stored(dir, "DailyDayIndex"), 2);
     EXPECT_EQ(Stored(dir, "DaySYS"), 25);
     EXPECT_EQ(Stored(dir, "HourSYS"), 10);
     EXPECT_EQ(Stored(dir, "MinuteSYS"), 0);
