@@ -178,6 +178,8 @@ void LvlUI::Reflect(FieldReader& f) {
     f.Field("EnoughSkinsText", EnoughSkinsText);
     f.Field("buttonLvlCmplt", buttonLvlCmplt);
     f.Field("buttonLvlFailed", buttonLvlFailed);
+    f.Field("buttonMenuCmplt", buttonMenuCmplt);
+    f.Field("buttonMenuFailed", buttonMenuFailed);
     f.Field("Skin", Skin);
     f.Field("ProgressBar", ProgressBar);
     f.Field("transitionImage", transitionImage);
@@ -206,6 +208,8 @@ void LvlUI::Awake() {
     bind(ObjectOf(EnoughSkinsButton.Get()), &LvlUI::GetEnoughSkins);
     bind(ObjectOf(buttonLvlCmplt.Get()), &LvlUI::ContinueButtonFunction);
     bind(ObjectOf(buttonLvlFailed.Get()), &LvlUI::RestartButtonFunction);
+    bind(ObjectOf(buttonMenuCmplt.Get()), &LvlUI::MenuButtonFunction);
+    bind(ObjectOf(buttonMenuFailed.Get()), &LvlUI::MenuButtonFunction);
 }
 
 void LvlUI::Update() {
@@ -450,6 +454,7 @@ void LvlUI::ShowLevelComplete() {
     // The level sequence first: it adds the completion bonus and counts the won level.
     if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->LevelCompleted();
     purseBanked = false;
+    resultWasWin = true;
     const int32_t purse = Purse();
     renewResultCoinsValueText = true;
     if (Text* headline = levelCompleteText.Get()) {
@@ -508,6 +513,7 @@ void LvlUI::ShowLevelComplete() {
 }
 
 void LvlUI::ShowLevelFailed() {
+    resultWasWin = false;
     if (Text* headline = levelCompleteText.Get()) {
         headline->color = LevelFailedColor;
         headline->text = "Level Failed";
@@ -655,6 +661,36 @@ void LvlUI::ContinueButtonFunctionAfterTransition() {
 
 void LvlUI::RestartButtonFunctionAfterTransition() {
     if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->ResetLevel();
+}
+
+void LvlUI::MenuButtonFunction() {
+    BankPurse();  // nothing to bank after a loss
+    const bool afterWin = resultWasWin;
+    LevelTransition(
+        [self = Ref<LvlUI>(this), afterWin] {
+            if (LvlUI* ui = self.Get()) ui->MenuButtonFunctionAfterTransition(afterWin);
+        },
+        [afterWin] {
+            AdManager* ads = Singleton<AdManager>::Instance();
+            if (!ads) return;
+            if (afterWin)
+                ads->ShowCompletedInterstitial();
+            else
+                ads->ShowFailedInterstitial();
+        });
+}
+
+void LvlUI::MenuButtonFunctionAfterTransition(bool afterWin) {
+    // The wait for a touch of a start of the game comes back, with the menu over it.
+    if (FirstStartManager* first = GetScene().FindObjectOfType<FirstStartManager>()) first->isItFirstStart = true;
+    if (GameObject* prompt = touchToStart.Get()) prompt->SetActive(true);
+    if (UIManager* menu = GetScene().FindObjectOfType<UIManager>()) menu->ShowMenu();
+    GameManagerBase* sequence = Singleton<GameManagerBase>::Instance();
+    if (!sequence) return;
+    if (afterWin)
+        sequence->LevelStarted(false);
+    else
+        sequence->ResetLevel();
 }
 
 }  // namespace tf

@@ -71,6 +71,7 @@ public:
     Ref<Button> EnoughSkinsButton;
     Ref<Text> EnoughSkinsText;
     Ref<ButtonScaler> buttonLvlCmplt;
+    Ref<Button> buttonMenuCmplt, buttonMenuFailed;  // MENU under continue and under retry
     Ref<ButtonScaler> buttonLvlFailed;
     Ref<SkinRevealer> Skin;
     Ref<GameObject> ProgressBar;
@@ -108,6 +109,11 @@ public:
     // Adds the level purse to the stored money, once per win (the continue button calls it).
     void BankPurse();
     void RestartButtonFunction();
+    // Back to the menu from either result screen (the shop and the other screens live there): the
+    // purse of a win is banked, and the next level (or the retry) waits under the menu for a touch
+    // as at a start of the game.
+    void MenuButtonFunction();
+    void MenuButtonFunctionAfterTransition(bool afterWin);
     // Rewards paid by a watched advert.
     void GiveCoinReward();
     void GiveSkinReward();
@@ -129,6 +135,7 @@ private:
     void SettleOffer(ButtonScaler* claim, Button* enough);
     std::shared_ptr<Sequence> transition;  // the running fade between levels
     bool purseBanked = true;               // no win screen open yet, so nothing to bank
+    bool resultWasWin = false;             // which result screen is open
 };
 
 }  // namespace tf

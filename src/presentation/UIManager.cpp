@@ -17,11 +17,15 @@ void UIManager::Reflect(FieldReader& f) {
     f.Field("playButton", playButton);
 }
 
-void UIManager::Start() {
+void UIManager::ShowMenu() {
     if (GameObject* o = canvasMenu.Get()) o->SetActive(true);
     for (GameObject* o : {canvasShop.Get(), canvasFortune.Get(), chestRandom.Get()})
         if (o) o->SetActive(false);
     RenewMoneyCount();
+}
+
+void UIManager::Start() {
+    ShowMenu();
     firstStart = GetScene().FindObjectOfType<FirstStartManager>();
     if (Button* play = playButton.Get()) {
         Ref<UIManager> self(this);

@@ -29,6 +29,8 @@ public:
 
     void RenewMoneyCount();
     void HideMenu();
+    // The default state again, as at a start of the game: the menu shown, its screens hidden.
+    void ShowMenu();
     // Whether a press at `screen` (pixels) may start the level waiting under the menu: not while a
     // screen of the menu is open instead of it, and not on one of the menu's other buttons.
     bool PressStartsLevel(const Vector2& screen) const;
