@@ -71,7 +71,8 @@ const ItemRecord* ItemInfo(const Template* item) {
             if (!c.is_object() || c.value("type", std::string()) != "Item") continue;
             record = std::make_unique<ItemRecord>();
             LoadErrors errors;
-            FieldReader reader(c, item->file, "components(Item)", errors, Assets::Current(), nullptr);
+            FieldReader reader(c, item->file, "components(Item)", errors, item->owner ? item->owner : Assets::Current(),
+                               nullptr);
             record->Reflect(reader);
             reader.Finish();
             // Faults show at content load through the template check; here they only must not crash.

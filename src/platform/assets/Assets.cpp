@@ -76,6 +76,7 @@ Template* Assets::AddTemplate(const std::string& name, nlohmann::json root, cons
     t->name = name;
     t->file = file;
     t->root = std::move(root);
+    t->owner = this;
     Template* raw = t.get();
     templates[name] = std::move(t);
     return raw;

@@ -120,7 +120,7 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
 }  // namespace
 
 GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& options, LoadErrors* errors) {
-    const Assets* assets = Assets::Current();
+    const Assets* assets = tpl.owner ? tpl.owner : Assets::Current();
     LoadErrors local;
     LoadErrors& errs = errors ? *errors : local;
     if (!assets) {

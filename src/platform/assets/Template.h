@@ -19,10 +19,15 @@ namespace tf {
 class Assets;
 class Scene;
 
+class Assets;
+
 class Template : public Object {
 public:
     std::string file;
     nlohmann::json root;
+    // The asset set it was added to, whose names its fields resolve against: with several sets
+    // alive (tests, tools), the newest one need not be its own.
+    const Assets* owner = nullptr;
 };
 
 class ComponentRegistry {

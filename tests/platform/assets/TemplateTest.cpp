@@ -75,6 +75,19 @@ TEST_F(TemplateTest, FieldsAndReferencesAreSetBeforeAwake) {
     EXPECT_EQ(p->counts, (std::vector<uint8_t>{3, 2}));
 }
 
+// With a newer asset set alive (a tool's, a test kit's), a template still reads its names from
+// the set it belongs to.
+TEST_F(TemplateTest, ATemplateResolvesNamesInItsOwnAssetSet) {
+    assets.AddTemplate("Painted", json::parse(R"({"name": "Painted", "components": [{"type": "Probe", "material": "Red"}]})"));
+    Assets newer;
+    newer.AddMaterial("Red", {0, 1, 0, 1});
+    Scene scene;
+    LoadErrors errors;
+    GameObject* o = Instantiate(scene, *assets.FindTemplate("Painted"), {}, &errors);
+    ASSERT_TRUE(errors.Empty()) << errors.Joined();
+    EXPECT_EQ(o->GetComponent<Probe>()->material, red);
+}
+
 TEST_F(TemplateTest, NestedTemplatesKeepTheirOwnPathsAndCanBeRenamed) {
     assets.AddTemplate("Inner", json::parse(R"({
       "name": "Inner", "components": [ { "type": "Probe", "target": "@Deep" } ], "children": [ { "name": "Deep" } ]
