@@ -6,6 +6,7 @@
 
 #include "app/AutoPlay.h"
 #include "app/InputScript.h"
+#include "app/Report.h"
 #include "app/Window.h"
 #include "core/GameComponents.h"
 #include "core/DevSwitch.h"
@@ -16,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/AdLocalProvider.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Prefs.h"
 #include "platform/time/WallClock.h"
@@ -34,6 +36,7 @@ Game::Game() = default;
 Game::~Game() {
     // The scene goes first: its teardown may still write progress.
     scene.reset();
+    AdProvider::Install(nullptr);
     Prefs::Attach(nullptr);
     store.reset();
     assets.reset();
@@ -76,6 +79,7 @@ int Game::Init(const Options& opts, std::string& error) {
     if (GameConfig* config = assets->LoadConfig<GameConfig>(configFile, errors)) {
         config->Validate(errors);
         config->Levels.largestWinningSet = ValidateLevelList(*config, errors);
+        LoadGameConfigVariants(*assets, content / "config", *config, errors);
     }
     nlohmann::json sceneJson;
     fs::path sceneFile = content / "scene.json";
@@ -110,6 +114,10 @@ int Game::Init(const Options& opts, std::string& error) {
         finger = std::make_unique<AutoPlay>(*scene, options.autoplay == "win");
     }
     if (finger) scene->input.SetSource(finger.get());
+    // Adverts: the local stand-in for the mediation SDK, scripted by --ads.
+    AdScript adScript;
+    if (!options.adsFile.empty() && !adScript.LoadFile(options.adsFile, error)) return kExitBadArguments;
+    AdProvider::Install(std::make_shared<AdLocalProvider>(std::move(adScript)));
     if (!Instantiate(*scene, *assets->FindTemplate("Scene"))) {
         error = "content error: " + sceneFile.string() + ": the scene could not be built";
         return kExitContent;
@@ -130,6 +138,7 @@ int RunGame(const std::vector<std::string>& args) {
         std::cout << UsageText();
         return kExitOk;
     }
+    if (!options.reportFiles.empty()) return RunReport(options.reportFiles, std::cout, std::cerr);
     Game game;
     int code = game.Init(options, error);
     if (code != kExitOk) {

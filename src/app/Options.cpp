@@ -42,9 +42,16 @@ std::string UsageText() {
     return "usage: tilefall [--headless] [--frames N] [--dt S] [--seed N] [--data-dir DIR] [--content DIR]\n"
            "                [--log FILE] [--input FILE] [--autoplay win|lose] [--size WxH]\n"
            "                [--screenshot FILE --screenshot-frame K] [--now YYYY-MM-DDTHH:MM:SS] [--dev]\n"
+           "                [--ads FILE]\n"
            "  --now T   run with the wall clock set to T (UTC), e.g. 2024-03-01T09:30:00\n"
            "  --dev     developer inputs: right click denies every item, C makes today's daily reward due,\n"
-           "            5 drops a deposit into the piggy bank (all off for players)\n";
+           "            5 drops a deposit into the piggy bank (all off for players)\n"
+           "  --ads F   outcomes for the local advert stand-in, one a line: load ok|fail [SECONDS] or\n"
+           "            show watched|closed|clicked|fail [SECONDS] [reward-last]; unscripted requests load\n"
+           "            and are watched\n"
+           "       tilefall --report FILE [--report FILE...]\n"
+           "  --report  print the funnel of <data-dir>/analytics.jsonl files, one file a player: players\n"
+           "            reaching each level, win rates, advert offers -> shown -> watched, coins by source\n";
 }
 
 std::string DefaultDataDir() {
@@ -123,6 +130,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.now = *t;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--ads") {
+            if (!value(o.adsFile)) return false;
+            if (o.adsFile.empty()) return error = "--ads needs a file", false;
+        } else if (a == "--report") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--report needs an analytics file", false;
+            o.reportFiles.push_back(v);
         } else {
             error = "unknown option \"" + a + "\"";
             return false;

@@ -24,6 +24,8 @@ struct Options {
     std::optional<long> screenshotFrame;
     std::optional<int64_t> now;  // --now: the wall clock for the run, UTC seconds
     bool dev = false;            // --dev: developer inputs on
+    std::string adsFile;         // --ads: outcomes for the local advert provider, one a line
+    std::vector<std::string> reportFiles;  // --report FILE, repeatable: print the analytics funnel and end
     bool help = false;
 };
 

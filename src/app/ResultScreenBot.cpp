@@ -6,6 +6,8 @@
 namespace tf {
 
 namespace {
+// The advert offers of the win screen, tried once per screen when the bot wants one.
+const char* const kOffers[] = {"buttonClaimCoins", "buttonClaimSkin"};
 // In the order a player meets them: the offers' decline buttons, then continue or retry.
 const char* const kButtons[] = {"EnoughCoinsButton", "EnoughSkinsButton", "buttonLvlCmplt", "buttonLvlFailed"};
 
@@ -19,15 +21,46 @@ bool Pressable(Scene& scene, const char* name) {
     if (!UISystem::ButtonCentre(scene, name, centre)) return false;
     return UISystem::ButtonAt(scene, centre) == b;
 }
+
+bool IsOffer(std::string_view name) {
+    for (const char* offer : kOffers)
+        if (name == offer) return true;
+    return false;
+}
 }  // namespace
 
+bool ResultScreenBot::WantsOffer(std::string_view offer) const {
+    if (offer == "buttonClaimSkin") return true;
+    return coinOfferCycle > 0 && screensDone % coinOfferCycle < coinOffersPerCycle;
+}
+
 bool ResultScreenBot::Poll(Scene& scene, long frame, std::vector<InputEvent>& out) {
+    // The bot is asked every frame while a level is decided; a gap means a level was played since,
+    // so this is a new result screen (a second tap on continue must not count as one).
+    if (lastPoll >= 0 && frame != lastPoll + 1) {
+        ++screensDone;
+        offerTried = false;
+    }
+    lastPoll = frame;
+    // An advert on screen stops game time; nothing under it can be touched until it is gone.
+    if (scene.time.timeScale == 0) {
+        readySince = -1;
+        readyButton.clear();
+        return false;
+    }
     const char* ready = nullptr;
-    for (const char* name : kButtons)
-        if (Pressable(scene, name)) {
-            ready = name;
-            break;
-        }
+    if (!offerTried)
+        for (const char* name : kOffers)
+            if (WantsOffer(name) && Pressable(scene, name)) {
+                ready = name;
+                break;
+            }
+    if (!ready)
+        for (const char* name : kButtons)
+            if (Pressable(scene, name)) {
+                ready = name;
+                break;
+            }
     if (!ready) {
         readySince = -1;
         readyButton.clear();
@@ -39,6 +72,7 @@ bool ResultScreenBot::Poll(Scene& scene, long frame, std::vector<InputEvent>& ou
     }
     if (frame - readySince < readFrames) return false;
     out.push_back({InputEvent::Click, {0, 0}, readyButton});
+    if (IsOffer(readyButton)) offerTried = true;
     readySince = -1;
     readyButton.clear();
     return true;

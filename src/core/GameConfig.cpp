@@ -1,5 +1,11 @@
 #include "core/GameConfig.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "core/LevelValidation.h"
 #include "platform/assets/FieldReader.h"
 
 namespace tf {
@@ -173,6 +179,146 @@ void GameConfigVar::Reflect(FieldReader& f) {
     f.Record("RailsDropSettingsVarient", RailsDropSettingsVarient);
     f.Record("PiggyBankSettingsVarient", PiggyBankSettingsVarient);
     f.Record("OtherVarient", OtherVarient);
+}
+
+void GameConfigVar::TakeDefaultsFrom(const GameConfig& base) {
+    LevelsVarient.LevelPrefabs = base.Levels.LevelPrefabs;
+    LevelsVarient.CurrentLevelPrefabIndex = base.Levels.CurrentLevelPrefabIndex;
+    RailsDropSettingsVarient.railsDropObjects = base.RailsDropSettings.railsDropObjects;
+    RailsDropSettingsVarient.railsDropIndex = base.RailsDropSettings.railsDropIndex;
+    PiggyBankSettingsVarient.piggyBankSize = base.PiggyBankSettings.piggyBankSize;
+    PiggyBankSettingsVarient.coinReward = base.PiggyBankSettings.coinReward;
+    OtherVarient.enableTheCursor = base.Other.enableTheCursor;
+    OtherVarient.cursorAnimCoef = base.Other.cursorAnimCoef;
+}
+
+void GameConfigVar::Validate(LoadErrors& e) const {
+    const auto& levels = LevelsVarient.LevelPrefabs;
+    if (levels.empty())
+        e.Add(file, "LevelsVarient.LevelPrefabs", "the level list is empty; the game needs at least one level");
+    else
+        CursorInside(e, file, "LevelsVarient.CurrentLevelPrefabIndex", LevelsVarient.CurrentLevelPrefabIndex,
+                     levels.size(), false);
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (!levels[i]) e.Add(file, "LevelsVarient.LevelPrefabs[" + std::to_string(i) + "]", "is missing");
+    CursorInside(e, file, "RailsDropSettingsVarient.railsDropIndex", RailsDropSettingsVarient.railsDropIndex,
+                 RailsDropSettingsVarient.railsDropObjects.size(), true);
+    for (size_t i = 0; i < RailsDropSettingsVarient.railsDropObjects.size(); ++i)
+        if (!RailsDropSettingsVarient.railsDropObjects[i])
+            e.Add(file, "RailsDropSettingsVarient.railsDropObjects[" + std::to_string(i) + "]", "is missing");
+    if (PiggyBankSettingsVarient.piggyBankSize < 0)
+        e.Add(file, "PiggyBankSettingsVarient.piggyBankSize", "must not be negative");
+    if (PiggyBankSettingsVarient.coinReward < 0)
+        e.Add(file, "PiggyBankSettingsVarient.coinReward", "must not be negative");
+    NotNegative(e, file, "OtherVarient.cursorAnimCoef", OtherVarient.cursorAnimCoef);
+}
+
+void GameConfigVarList::Reflect(FieldReader& f) {
+    f.Field("isItEnabled", isItEnabled);
+    f.Field("gameConfigVarIndex", gameConfigVarIndex);
+    f.Field("gameConfigVars", gameConfigVars);
+    f.Field("dropChance", dropChance);
+}
+
+void GameConfigVarList::Validate(LoadErrors& e) const {
+    // The draw deals 100 slots by weight: weights must fill them exactly, one weight per variant.
+    if (dropChance.size() != gameConfigVars.size())
+        e.Add(file, "dropChance",
+              "has " + std::to_string(dropChance.size()) + " weights for " + std::to_string(gameConfigVars.size()) +
+                  " variants; give exactly one weight per variant");
+    int64_t sum = 0;
+    bool eachInRange = true;
+    for (size_t i = 0; i < dropChance.size(); ++i) {
+        sum += dropChance[i];
+        if (dropChance[i] < 0 || dropChance[i] > 100) {
+            eachInRange = false;
+            e.Add(file, "dropChance[" + std::to_string(i) + "]",
+                  "a weight is a whole percent from 0 to 100, got " + std::to_string(dropChance[i]));
+        }
+    }
+    if (eachInRange && !dropChance.empty() && sum != 100)
+        e.Add(file, "dropChance", "the weights add up to " + std::to_string(sum) + "; they must add up to exactly 100");
+    if (isItEnabled && gameConfigVars.empty())
+        e.Add(file, "gameConfigVars", "variants are enabled but none is listed");
+    if (!gameConfigVars.empty())
+        CursorInside(e, file, "gameConfigVarIndex", gameConfigVarIndex, gameConfigVars.size(), false);
+}
+
+namespace {
+// A variant name is a plain file name: it must not reach outside the variants folder.
+bool PlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+bool ReadObject(const Assets& assets, const std::filesystem::path& file, nlohmann::json& j, LoadErrors& errors) {
+    if (!assets.ReadJson(file, j, errors)) return false;
+    if (j.is_object()) return true;
+    errors.Add(file.string(), "", "expected a JSON object");
+    return false;
+}
+}  // namespace
+
+GameConfigVarList* LoadGameConfigVariants(Assets& assets, const std::filesystem::path& configDir, GameConfig& base,
+                                          LoadErrors& errors) {
+    namespace fs = std::filesystem;
+    const fs::path listFile = configDir / "variants.json";
+    std::error_code ec;
+    if (!fs::exists(listFile, ec)) return nullptr;
+    nlohmann::json listJson;
+    if (!ReadObject(assets, listFile, listJson, errors)) return nullptr;
+    auto owned = std::make_unique<GameConfigVarList>();
+    GameConfigVarList* list = owned.get();
+    list->name = "variants";
+    list->file = listFile.string();
+    {
+        FieldReader reader(listJson, list->file, "", errors, &assets, nullptr);
+        list->Reflect(reader);
+        reader.Finish();
+    }
+    assets.AddConfig<GameConfigVarList>(std::move(owned));
+
+    std::set<const Template*> checkedLevels(base.Levels.LevelPrefabs.begin(), base.Levels.LevelPrefabs.end());
+    checkedLevels.insert(base.Levels.OldLevelPrefabs.begin(), base.Levels.OldLevelPrefabs.end());
+    std::map<std::string, GameConfigVar*> byName;
+    for (size_t i = 0; i < list->gameConfigVars.size(); ++i) {
+        const std::string& name = list->gameConfigVars[i];
+        const std::string field = "gameConfigVars[" + std::to_string(i) + "]";
+        if (auto known = byName.find(name); known != byName.end()) {
+            list->variants.push_back(known->second);
+            continue;
+        }
+        list->variants.push_back(nullptr);
+        if (!PlainFileName(name)) {
+            errors.Add(list->file, field, "expected the name of a file in " + (configDir / "variants").string() +
+                                              ", got \"" + name + "\"");
+            continue;
+        }
+        const fs::path file = configDir / "variants" / (name + ".json");
+        if (!fs::exists(file, ec)) {
+            errors.Add(list->file, field, "no variant file " + file.string());
+            continue;
+        }
+        nlohmann::json j;
+        if (!ReadObject(assets, file, j, errors)) continue;
+        auto variant = std::make_unique<GameConfigVar>();
+        variant->name = name;
+        variant->file = file.string();
+        variant->TakeDefaultsFrom(base);
+        FieldReader reader(j, variant->file, "", errors, &assets, nullptr);
+        variant->Reflect(reader);
+        reader.Finish();
+        variant->Validate(errors);
+        for (const Template* level : variant->LevelsVarient.LevelPrefabs)
+            if (level && checkedLevels.insert(level).second)
+                base.Levels.largestWinningSet =
+                    std::max(base.Levels.largestWinningSet, ValidateLevelDefinition(*level, errors));
+        GameConfigVar* raw = variant.get();
+        assets.AddConfig<GameConfigVar>(std::move(variant));
+        byName[name] = raw;
+        list->variants.back() = raw;
+    }
+    list->Validate(errors);
+    return list;
 }
 
 }  // namespace tf

@@ -2,6 +2,7 @@
 // and the variant asset whose values replace part of it. Run-time cursors move in memory only.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,9 @@ struct OtherVarient {
     void Reflect(FieldReader& f);
 };
 
-// One alternative configuration, applied over GameConfig by the variant service.
+// One alternative configuration, applied over GameConfig by the variant service. A variant file
+// names only what it changes: everything it leaves out starts as the configuration asset's
+// authored value, so applying a variant never blanks a section it does not mention.
 class GameConfigVar : public ScriptableObject {
 public:
     tf::LevelSystemVarient LevelsVarient;
@@ -156,6 +159,35 @@ public:
     tf::PiggyBankSettingsVarient PiggyBankSettingsVarient;
     tf::OtherVarient OtherVarient;
     void Reflect(FieldReader& f) override;
+    // The values the variant starts from before its file is read: those of `base`.
+    void TakeDefaultsFrom(const GameConfig& base);
+    // The same promises GameConfig keeps for the fields a variant replaces.
+    void Validate(LoadErrors& errors) const;
 };
+
+// The variants a player can be put in, authored in content/config/variants.json. A variant's
+// number is its position in `gameConfigVars`, and players keep their number across versions of the
+// game, so the list only ever grows at its end.
+class GameConfigVarList : public ScriptableObject {
+public:
+    bool isItEnabled = false;
+    // The variant number reported while variants are off.
+    int32_t gameConfigVarIndex = 0;
+    // File names (without ".json") under config/variants/.
+    std::vector<std::string> gameConfigVars;
+    // Each variant's share of new players in whole percent, parallel to gameConfigVars; 100 in all.
+    std::vector<int32_t> dropChance;
+    // The loaded variants, parallel to gameConfigVars; a name listed twice is one variant.
+    std::vector<GameConfigVar*> variants;
+    void Reflect(FieldReader& f) override;
+    void Validate(LoadErrors& errors) const;
+};
+
+// Reads <configDir>/variants.json and every variant it names from <configDir>/variants/, each over
+// the values of `base`, and checks them; faults go to `errors` with file, field and reason. Levels
+// that only a variant plays are checked like the base list, and `base.Levels.largestWinningSet`
+// grows to cover them. Without a variants.json there are no variants and nothing is reported.
+GameConfigVarList* LoadGameConfigVariants(Assets& assets, const std::filesystem::path& configDir, GameConfig& base,
+                                          LoadErrors& errors);
 
 }  // namespace tf

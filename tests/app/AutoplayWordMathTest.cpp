@@ -38,6 +38,7 @@ TEST_P(AutoplayWordMathTest, BotReachesTheOutcomeItPlaysFor) {
         auto store = KeyValueStore::Open(data, nullptr);
         ASSERT_TRUE(store);
         store->SetInt("HighScoreLevelIndex", index);
+        store->SetInt("GameConfigVariant", 0);  // the authored level order, which the index is read from
     }
     // The longest level runs 25 s; the frames cover it, the ending and the result check.
     testing::RunResult r = testing::RunGameBinary({"--headless", "--seed", "1", "--autoplay", win ? "win" : "lose",

@@ -12,6 +12,7 @@
 
 #include "app/Options.h"
 #include "platform/storage/KeyValueStore.h"
+#include "support/AuthoredVariant.h"
 #include "support/GameBinary.h"
 
 namespace tf {
@@ -118,6 +119,7 @@ TEST(CommandLineTest, DeveloperKeysWorkOnlyWithDev) {
         testing::TempDir dir;
         fs::path data = dir.Path() / "data", log = dir.Path() / "game.log", script = dir.Path() / "keys.txt";
         std::ofstream(script) << "5 key 5\n8 key 5\n";
+        testing::PinAuthoredVariant(data);  // the authored piggy-bank reward
         std::vector<std::string> args = {"--headless", "--frames", "20", "--input", script.string(), "--data-dir",
                                          data.string(), "--log", log.string()};
         if (dev) args.push_back("--dev");
@@ -222,6 +224,8 @@ TEST(AutoplayTest, ResultScreensAreContinuedAfterAWinAndRetriedAfterALoss) {
     for (bool win : {true, false}) {
         testing::TempDir dir;
         fs::path data = dir.Path() / "data", log = dir.Path() / "game.log";
+        // The frame budget is the authored first level's.
+        testing::PinAuthoredVariant(data);
         RunResult r = RunGameBinary({"--headless", "--seed", "1", "--autoplay", win ? "win" : "lose", "--frames", "1500",
                                      "--data-dir", data.string(), "--log", log.string()});
         ASSERT_EQ(r.code, 0) << r.output;
@@ -280,6 +284,7 @@ TEST_P(AutoplayLevelTest, BotReachesTheOutcomeItPlaysFor) {
         auto store = KeyValueStore::Open(data, nullptr);
         ASSERT_TRUE(store);
         store->SetInt("HighScoreLevelIndex", levelIndex);
+        store->SetInt("GameConfigVariant", 0);  // the places of the authored list
     }
     RunResult r = RunGameBinary({"--headless", "--seed", std::to_string(seed), "--autoplay", win ? "win" : "lose",
                                  "--frames", "3000", "--data-dir", data.string(), "--log", log.string()});

@@ -504,6 +504,8 @@ TEST_F(ResultScreensTest, TransitionsRunTheAdvertOnTheBlackScreenAndTheLevelAfte
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.button);
+        // Each row's slot is an interstitial of its own, not one held back by the spacing.
+        if (AdManager* ads = scene.FindObjectOfType<AdManager>()) ads->adTimer = 0;
         StartLevel();
         journal.clear();
         if (r.win) {

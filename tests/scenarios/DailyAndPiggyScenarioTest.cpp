@@ -137,6 +137,7 @@ TEST(DailyAndPiggyScenarioTest, WonLevelsFillThePiggyBankAndItPaysWhenFull) {
 TEST(DailyAndPiggyScenarioTest, AWonLevelDropsCoinsIntoThePiggyBank) {
     TempDir dir;
     const auto data = dir.Path() / "data", log = dir.Path() / "game.log";
+    PinAuthoredVariant(data);
     RunResult r = RunGameBinary({"--headless", "--seed", "1", "--autoplay", "win", "--frames", "1500", "--data-dir",
                                  data.string(), "--log", log.string()});
     ASSERT_EQ(r.code, 0) << r.output;

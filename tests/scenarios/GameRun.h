@@ -13,6 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
+#include "support/AuthoredVariant.h"
 #include "support/TempDir.h"
 
 namespace tf::testing {
@@ -36,6 +37,7 @@ class GameRun {
 public:
     // `autoplay` "win" or "lose" lets the bot play the levels; otherwise the clicks are the finger.
     GameRun(const std::string& dataDir, int64_t now, const std::string& autoplay = "") {
+        PinAuthoredVariant(dataDir);
         Options o;
         o.headless = true;
         o.seed = 3;

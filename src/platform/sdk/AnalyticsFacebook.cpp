@@ -1,0 +1,23 @@
+#include "platform/sdk/AnalyticsFacebook.h"
+
+namespace tf {
+
+void LocalFacebook::Init(std::function<void()> onInitComplete) {
+    initialized = true;
+    if (onInitComplete) onInitComplete();
+}
+
+void LocalFacebook::ActivateApp() {
+    if (log) log->Append({"Facebook", "fb_mobile_activate_app", AnalyticsParams::object(), AnalyticsGameTime()});
+}
+
+bool LocalFacebook::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const AnalyticsParams& parameters) {
+    if (!initialized) return false;
+    if (!log) return true;
+    AnalyticsLine line{"Facebook", name, parameters.is_object() ? parameters : AnalyticsParams::object(), AnalyticsGameTime()};
+    if (valueToSum) line.params["value_to_sum"] = *valueToSum;
+    log->Append(line);
+    return true;
+}
+
+}  // namespace tf
