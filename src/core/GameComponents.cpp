@@ -59,6 +59,7 @@
 #include "presentation/VFXManager.h"
 #include "presentation/WordsUI.h"
 #include "services/AdManager.h"
+#include "services/AdStandIn.h"
 #include "services/AnalyticsManager.h"
 
 namespace tf {
@@ -115,6 +116,7 @@ void RegisterGameComponents() {
     r.Register<AnalyticsManager>("AnalyticsManager");
     r.Register<WordsUI>("WordsUI");
     r.Register<AdManager>("AdManager");
+    r.Register<AdStandIn>("AdStandIn");
     r.Register<DailyRewardsManager>("DailyRewardsManager");
     r.Register<PiggyBank>("PiggyBank");
     r.Register<PiggyBankView>("PiggyBankView");
