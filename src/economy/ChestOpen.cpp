@@ -4,21 +4,12 @@
 #include "economy/RailsDrop.h"
 #include "economy/RandomItem.h"
 #include "economy/StarBurst.h"
+#include "economy/WidgetPlace.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 
 namespace tf {
-
-namespace {
-std::shared_ptr<Tween> MoveWidget(TweenManager& tweens, Ref<RectTransform> rt, const Vector2& to, float seconds) {
-    return tweens.TweenVector2([rt] { return rt ? rt->anchoredPosition : Vector2(0, 0); },
-                               [rt](const Vector2& v) {
-                                   if (rt) rt->anchoredPosition = v;
-                               },
-                               to, seconds);
-}
-}  // namespace
 
 void ChestOpen::Reflect(FieldReader& f) {
     f.Field("chestCover", chestCover);
@@ -72,12 +63,7 @@ void ChestOpen::OnDisable() {
 void ChestOpen::HeadlineAnimation() {
     if (!headline) return;
     if (headlineSeq) headlineSeq->Kill();
-    const Vector2 pos{headlinePos.x, headlinePos.y};
-    TweenManager& tw = Tweens();
-    headlineSeq = tw.CreateSequence();
-    headlineSeq->Append(MoveWidget(tw, headline, pos + Vector2(0, -9), 0.5f)->SetEase(Ease::InSine));
-    headlineSeq->Append(MoveWidget(tw, headline, pos, 0.2f)->SetEase(Ease::InSine));
-    headlineSeq->SetOwner(OwnerId());
+    headlineSeq = BounceHeadline(Tweens(), headline, {headlinePos.x, headlinePos.y}, OwnerId());
 }
 
 void ChestOpen::HeadlineToDeffault() {

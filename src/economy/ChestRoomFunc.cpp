@@ -28,13 +28,6 @@ T* At(const std::vector<T*>& list, int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[i] : nullptr;
 }
 
-std::shared_ptr<Tween> MoveWidget(TweenManager& tweens, Ref<RectTransform> rt, const Vector2& to, float seconds) {
-    return tweens.TweenVector2([rt] { return rt ? rt->anchoredPosition : Vector2(0, 0); },
-                               [rt](const Vector2& v) {
-                                   if (rt) rt->anchoredPosition = v;
-                               },
-                               to, seconds);
-}
 
 RectTransform* RectOf(const Component* c) { return c ? c->GetComponent<RectTransform>() : nullptr; }
 }  // namespace
@@ -142,12 +135,7 @@ void ChestRoomFunc::HeadlineAnimation() {
     if (!headline) return;
     if (headlineSeq) headlineSeq->Kill();
     headline->anchoredPosition = {headlineDeffaultPos.x, headlineDeffaultPos.y};
-    const Vector2 pos{headlinePos.x, headlinePos.y};
-    TweenManager& tw = Tweens();
-    headlineSeq = tw.CreateSequence();
-    headlineSeq->Append(MoveWidget(tw, headline, pos + Vector2(0, -9), 0.5f)->SetEase(Ease::InSine));
-    headlineSeq->Append(MoveWidget(tw, headline, pos, 0.2f)->SetEase(Ease::InSine));
-    headlineSeq->SetOwner(OwnerId());
+    headlineSeq = BounceHeadline(Tweens(), headline, {headlinePos.x, headlinePos.y}, OwnerId());
 }
 
 void ChestRoomFunc::HeadlineToDeffault() {

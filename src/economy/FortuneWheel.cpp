@@ -19,13 +19,6 @@ namespace {
 GameObject* ObjectOf(const Component* c) { return c ? c->GetGameObject() : nullptr; }
 
 // A tween of a widget's anchored position, read when the tween starts playing.
-std::shared_ptr<Tween> MoveWidget(TweenManager& tweens, Ref<RectTransform> rt, const Vector2& to, float seconds) {
-    return tweens.TweenVector2([rt] { return rt ? rt->anchoredPosition : Vector2(0, 0); },
-                               [rt](const Vector2& v) {
-                                   if (rt) rt->anchoredPosition = v;
-                               },
-                               to, seconds);
-}
 
 std::shared_ptr<Tween> ScaleWidget(TweenManager& tweens, Ref<RectTransform> rt, float to, float seconds) {
     return tweens.TweenVector3([rt] { return rt ? rt->GetTransform().localScale : Vector3(1, 1, 1); },

@@ -1,6 +1,7 @@
 #include "economy/WidgetPlace.h"
 
 #include "platform/scene/GameObject.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 
 namespace tf {
@@ -50,6 +51,23 @@ void SetParentKeepingPlace(GameObject* widget, GameObject* newParent) {
         own.y = shown.y / above.y;
     }
     rt->anchoredPosition = AnchoredPositionFor(widget, at);
+}
+
+std::shared_ptr<Tween> MoveWidget(TweenManager& tweens, Ref<RectTransform> rt, const Vector2& to, float seconds) {
+    return tweens.TweenVector2([rt] { return rt ? rt->anchoredPosition : Vector2(0, 0); },
+                               [rt](const Vector2& v) {
+                                   if (rt) rt->anchoredPosition = v;
+                               },
+                               to, seconds);
+}
+
+std::shared_ptr<Sequence> BounceHeadline(TweenManager& tweens, Ref<RectTransform> headline, const Vector2& restAt,
+                                         uint64_t owner) {
+    auto seq = tweens.CreateSequence();
+    seq->Append(MoveWidget(tweens, headline, restAt + Vector2(0, -9), 0.5f)->SetEase(Ease::InSine));
+    seq->Append(MoveWidget(tweens, headline, restAt, 0.2f)->SetEase(Ease::InSine));
+    seq->SetOwner(owner);
+    return seq;
 }
 
 }  // namespace tf

@@ -123,14 +123,9 @@ bool TutorialCursor::BeginHint(int32_t kind) {
     return true;
 }
 
-void TutorialCursor::ClickTutorial() {
-    if (!BeginHint(Click)) return;
-    isTutorialActive = true;
-    Show(trailInfinitive.Get(), false);
-    Show(trailUpDown.Get(), false);
-    PlaceHand(clickTutorialPos);
-    Show(clickCursorBackground.Get(), true);
-
+// The start that the tap and the swipes share: the hand comes after a second, tilts and presses.
+// Returns the hand's turn before the press, which the hint's end goes back to.
+Quaternion TutorialCursor::PressingHand() {
     Ref<TutorialCursor> self(this);
     RectTransform* hand = handCursor.Get();
     const Quaternion start = hand ? hand->GetTransform().localRotation : IdentityRotation();
@@ -143,6 +138,19 @@ void TutorialCursor::ClickTutorial() {
     sequence->Append(HandRotation({0, 0, 10}, 0.3f)).AppendCallback([self] {
         if (self) self->ShowClick(true);
     });
+    return start;
+}
+
+void TutorialCursor::ClickTutorial() {
+    if (!BeginHint(Click)) return;
+    isTutorialActive = true;
+    Show(trailInfinitive.Get(), false);
+    Show(trailUpDown.Get(), false);
+    PlaceHand(clickTutorialPos);
+    Show(clickCursorBackground.Get(), true);
+
+    Ref<TutorialCursor> self(this);
+    const Quaternion start = PressingHand();
     sequence->AppendInterval(0.5f).AppendCallback([self, start] {
         if (!self) return;
         self->TurnHand(start);
@@ -169,17 +177,7 @@ void TutorialCursor::SwipeTutorial(int32_t kind, const std::vector<Vector3>& pat
     isTutorialActive = true;
 
     Ref<TutorialCursor> self(this);
-    RectTransform* hand = handCursor.Get();
-    const Quaternion start = hand ? hand->GetTransform().localRotation : IdentityRotation();
-    sequence = NewSequence();
-    sequence->AppendInterval(1.0f).AppendCallback([self, start] {
-        if (!self) return;
-        self->TurnHand(start);
-        self->ShowHand(true);
-    });
-    sequence->Append(HandRotation({0, 0, 10}, 0.3f)).AppendCallback([self] {
-        if (self) self->ShowClick(true);
-    });
+    PressingHand();
     sequence->Append(HandPath(path, 0.7f, false, 10)->SetEase(Ease::InQuad)).AppendCallback([self] {
         if (self) self->ShowClick(false);
     });

@@ -99,6 +99,7 @@ private:
     // Snaps the hand to a rotation, kept in its transform (the widget draws it upright).
     void TurnHand(const Quaternion& rotation);
     std::shared_ptr<Sequence> NewSequence();
+    Quaternion PressingHand();
     std::shared_ptr<Tween> HandRotation(const Vector3& degrees, float duration);
     // Along `path` from where the hand is: straight segments, or a smooth curve when `curved`.
     std::shared_ptr<Tween> HandPath(const std::vector<Vector3>& path, float duration, bool curved, int resolution);

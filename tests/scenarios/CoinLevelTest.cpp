@@ -20,22 +20,7 @@ using testing::ScenarioGame;
 nlohmann::json CoinLevel(int coins, int runners = 0, float seconds = 3) {
     nlohmann::json level = testing::ColourLevel(3, 3, {"Red", "Blue"}, {4, 5}, "Red", seconds);
     level["components"].push_back({{"type", "CoinSpawner"}, {"coinPrefab", "Coin"}, {"coinQuantity", coins}});
-    if (runners > 0) {
-        level["components"].push_back({{"type", "SettingsAI"},
-                                       {"minPathPoints", 1},
-                                       {"maxPathPoints", 1},
-                                       {"levelTypeAI", 0},
-                                       {"correctPlatformPercentChance", 100}});
-        level["components"].push_back({{"type", "EnemyAI"}});
-        level["components"].push_back(
-            {{"type", "RandomNameAndCountryPicker"}, {"countries", {"flag-france", "flag-japan"}}});
-        level["components"].push_back({{"type", "EnemyGenerator"},
-                                       {"enemyPrefab", "EnemyRunner"},
-                                       {"enemyMaterials", {"EnemyRed", "EnemyBlue"}},
-                                       {"platformMaterialsOnLvl", nlohmann::json::array()},
-                                       {"enemyQuantity", runners},
-                                       {"trays", {"TrailEnemyRed", "TrailEnemyBlue"}}});
-    }
+    if (runners > 0) testing::AddRunners(level, runners, 100, 1, 1);
     return level;
 }
 

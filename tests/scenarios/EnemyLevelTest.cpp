@@ -27,19 +27,7 @@ bool Decided() { return Singleton<LevelManager>::Instance()->isItFinish; }
 // handed out; a runner that has finished its path by then stays where it stopped.
 nlohmann::json RunnerLevel(int runners, int chance, float seconds = 6) {
     nlohmann::json level = ColourLevel(5, 5, {"Red", "Blue"}, {8, 17}, "Red", seconds);
-    level["components"].push_back({{"type", "SettingsAI"},
-                                   {"minPathPoints", 7},
-                                   {"maxPathPoints", 9},
-                                   {"levelTypeAI", 0},
-                                   {"correctPlatformPercentChance", chance}});
-    level["components"].push_back({{"type", "EnemyAI"}});
-    level["components"].push_back({{"type", "RandomNameAndCountryPicker"}, {"countries", {"flag-france", "flag-japan"}}});
-    level["components"].push_back({{"type", "EnemyGenerator"},
-                                   {"enemyPrefab", "EnemyRunner"},
-                                   {"enemyMaterials", {"EnemyRed", "EnemyBlue"}},
-                                   {"platformMaterialsOnLvl", nlohmann::json::array()},
-                                   {"enemyQuantity", runners},
-                                   {"trays", {"TrailEnemyRed", "TrailEnemyBlue"}}});
+    testing::AddRunners(level, runners, chance, 7, 9);
     return level;
 }
 

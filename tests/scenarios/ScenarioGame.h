@@ -112,4 +112,22 @@ inline nlohmann::json ColourLevel(int columns, int rows, std::vector<std::string
                   {"Offset", {1.05f, 1.05f}}}}}}}}};
 }
 
+// Adds `runners` computer runners to a level made by ColourLevel: their AI (path lengths, the chance
+// in percent of choosing a right tile), names, colours and trails.
+inline void AddRunners(nlohmann::json& level, int runners, int chance, int minPathPoints, int maxPathPoints) {
+    level["components"].push_back({{"type", "SettingsAI"},
+                                   {"minPathPoints", minPathPoints},
+                                   {"maxPathPoints", maxPathPoints},
+                                   {"levelTypeAI", 0},
+                                   {"correctPlatformPercentChance", chance}});
+    level["components"].push_back({{"type", "EnemyAI"}});
+    level["components"].push_back({{"type", "RandomNameAndCountryPicker"}, {"countries", {"flag-france", "flag-japan"}}});
+    level["components"].push_back({{"type", "EnemyGenerator"},
+                                   {"enemyPrefab", "EnemyRunner"},
+                                   {"enemyMaterials", {"EnemyRed", "EnemyBlue"}},
+                                   {"platformMaterialsOnLvl", nlohmann::json::array()},
+                                   {"enemyQuantity", runners},
+                                   {"trays", {"TrailEnemyRed", "TrailEnemyBlue"}}});
+}
+
 }  // namespace tf::testing
