@@ -1,7 +1,10 @@
 #include "characters/EnemyIndicatorsManager.h"
 
+#include "characters/Enemy.h"
 #include "characters/RandomNameAndCountryPicker.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Widgets.h"
 
 namespace tf {
 
@@ -11,7 +14,14 @@ std::string EnemyIndicatorsManager::GetRandomIndicator() {
         Log::Warning("EnemyIndicatorsManager - no name picker in the scene, the tag stays empty");
         return {};
     }
-    return picker->GetRandomPlayerInfo().playerName;
+    return picker->GetRandomPlayerInfo(NamesInUse()).playerName;
+}
+
+std::vector<std::string> EnemyIndicatorsManager::NamesInUse() const {
+    std::vector<std::string> names;
+    for (const Enemy* enemy : GetScene().FindObjectsOfType<Enemy>())
+        if (const Text* tag = enemy->enemyIndicator.Get(); tag && !tag->text.empty()) names.push_back(tag->text);
+    return names;
 }
 
 }  // namespace tf

@@ -1,7 +1,9 @@
-// Hands out the names shown on the computer runners' tags.
+// Hands out the names shown on the computer runners' tags, a name no runner in the scene wears
+// yet (while the names file has one to spare).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -11,6 +13,8 @@ class EnemyIndicatorsManager : public Component {
 public:
     const char* TypeName() const override { return "EnemyIndicatorsManager"; }
     std::string GetRandomIndicator();
+    // The names on the tags of the computer runners now in the scene (unnamed ones left out).
+    std::vector<std::string> NamesInUse() const;
 };
 
 }  // namespace tf

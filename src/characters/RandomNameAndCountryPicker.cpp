@@ -1,5 +1,6 @@
 #include "characters/RandomNameAndCountryPicker.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/assets/Assets.h"
@@ -67,6 +68,25 @@ RandomPlayerInfo RandomNameAndCountryPicker::GetRandomPlayerInfo() {
     }
     if (!m_namesList.empty())
         info.playerName = m_namesList[static_cast<size_t>(source.Range(0, static_cast<int>(m_namesList.size())))];
+    return info;
+}
+
+RandomPlayerInfo RandomNameAndCountryPicker::GetRandomPlayerInfo(const std::vector<std::string>& namesInUse) {
+    RandomPlayerInfo info = GetRandomPlayerInfo();
+    const auto inUse = [&](const std::string& candidate) {
+        return std::find(namesInUse.begin(), namesInUse.end(), candidate) != namesInUse.end();
+    };
+    if (m_namesList.empty() || !inUse(info.playerName)) return info;
+    // The first draw stays as it is whenever it is free, so a level whose names do not collide
+    // gets the very names (and draws) it always got; a clash costs one more draw.
+    std::vector<const std::string*> free;
+    for (const std::string& candidate : m_namesList) {
+        if (inUse(candidate)) continue;
+        if (std::none_of(free.begin(), free.end(), [&](const std::string* f) { return *f == candidate; }))
+            free.push_back(&candidate);
+    }
+    if (free.empty()) return info;
+    info.playerName = *free[static_cast<size_t>(Random::Global().Range(0, static_cast<int>(free.size())))];
     return info;
 }
 

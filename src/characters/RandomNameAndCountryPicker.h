@@ -34,6 +34,9 @@ public:
 
     void ReadTextFile();
     RandomPlayerInfo GetRandomPlayerInfo();
+    // The same draw, but a name already in `namesInUse` is drawn again from the names not in use,
+    // so the runners of one level never share a name; only when every name is taken do names repeat.
+    RandomPlayerInfo GetRandomPlayerInfo(const std::vector<std::string>& namesInUse);
     static std::string ToUpperFirstLetter(const std::string& source);
     // Every piece between line feeds, in order; nothing trimmed, a final line feed adds an empty name.
     static std::vector<std::string> SplitLines(const std::string& text);

@@ -156,6 +156,67 @@ TEST_F(EnemyGeneratorTest, ANamesFileEndingInALineFeedCanNameARunnerWithNothing)
     EXPECT_EQ(names, (std::set<std::string>{"", "Solo"}));
 }
 
+TEST_F(EnemyGeneratorTest, RunnersOfALevelNeverShareANameWhileOneIsFree) {
+    struct Case {
+        const char* names;
+        int runners;
+        std::multiset<std::string> expected;
+    };
+    const Case cases[] = {
+        // As many runners as names: every name once. Drawn independently, a seed would rarely give this.
+        {"Nora\nMax\nIvy", 3, {"Ivy", "Max", "Nora"}},
+        // More runners than names: each name once before any repeats.
+        {"Nora\nMax", 3, {}},
+        // A name written twice in the file is still one name.
+        {"Ada\nAda\nAda\nBo", 2, {"Ada", "Bo"}},
+    };
+    for (const Case& c : cases)
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            FreshScene();
+            tiles.clear();
+            MakeGenerator(LvlType::ColorTask, 6, c.runners);
+            picker->m_textAsset = c.names;
+            picker->ReadTextFile();
+            Random::Global() = Random(seed);
+            generator->EnemyGeneration();
+            std::multiset<std::string> names;
+            for (const Ref<Enemy>& ref : generator->enemies) names.insert(ref->enemyIndicator->text);
+            if (!c.expected.empty()) {
+                EXPECT_EQ(names, c.expected) << c.names << ", seed " << seed;
+            } else {
+                EXPECT_EQ(names.count("Nora") + names.count("Max"), 3u);
+                EXPECT_GE(names.count("Nora"), 1u) << "seed " << seed;
+                EXPECT_GE(names.count("Max"), 1u) << "seed " << seed;
+            }
+        }
+}
+
+TEST_F(EnemyGeneratorTest, AFreeFirstDrawIsKeptAsItIs) {
+    // Names only change where they would clash, so levels without a clash keep the names (and the
+    // random sequence) a plain draw gives.
+    picker = scene->CreateGameObject("Names")->AddComponent<RandomNameAndCountryPicker>();
+    picker->m_textAsset = "Nora\nMax\nIvy\nLeo\nMia";
+    picker->ReadTextFile();
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        Random::Global() = Random(seed);
+        const std::string plain = picker->GetRandomPlayerInfo().playerName;
+        const uint32_t after = Random::Global().NextUInt32();
+        Random::Global() = Random(seed);
+        std::vector<std::string> inUse;
+        for (const char* n : {"Nora", "Max", "Ivy", "Leo", "Mia"})
+            if (n != plain) inUse.push_back(n);
+        inUse.resize(2);
+        EXPECT_EQ(picker->GetRandomPlayerInfo(inUse).playerName, plain);
+        EXPECT_EQ(Random::Global().NextUInt32(), after) << "no extra draw";
+        // A clash with the only free name left gives that name.
+        Random::Global() = Random(seed);
+        std::vector<std::string> allBut = {"Nora", "Max", "Ivy", "Leo", "Mia"};
+        std::erase(allBut, std::string(seed % 2 ? "Leo" : "Nora"));
+        const std::string drawn = picker->GetRandomPlayerInfo(allBut).playerName;
+        EXPECT_EQ(drawn, seed % 2 ? "Leo" : "Nora");
+    }
+}
+
 TEST(FlagNames, OnlyLettersAreKeptAndTheFirstIsUpperCased) {
     struct Case {
         const char* picture;
