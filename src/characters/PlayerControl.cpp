@@ -1,5 +1,7 @@
 #include "characters/PlayerControl.h"
 
+#include <cmath>
+
 #include "arena/PlatformLetterCounter.h"
 #include "arena/Platform.h"
 #include "characters/CameraControl.h"
@@ -23,6 +25,8 @@ namespace {
 
 // A fall is a body sinking faster than this (metres per second, strictly below).
 constexpr float kFallSpeed = -2.5f;
+// Slower than this, up or down, a body that fell has come to rest on something.
+constexpr float kLandedSpeed = 0.05f;
 // Screen displacements are scaled to this many units per screen width / height before they
 // become a direction, so the turn does not depend on the screen's pixel count.
 constexpr float kScreenUnits = 1000.0f;
@@ -121,9 +125,28 @@ void PlayerControl::PlayerProceedToFinalPlatfrom(const Vector3& platformPos) {
 
 void PlayerControl::FixedUpdate() {
     if (isPlayerControlActive) PlayerMotion();
+    lastStepFrame = Time::FrameCount();
+}
+
+// The per-frame updates run after the frame's physics steps, so by now it is known whether one ran.
+void PlayerControl::PointerEdgesOfAFrameWithoutStep() {
+    if (lastStepFrame == Time::FrameCount()) return;
+    Rigidbody* rb = playerRb.Get();
+    if (!rb) return;
+    const Vector3 pointer = Input::PointerPosition();
+    const Vector2 pointer2(pointer.x, pointer.y);
+    if (Input::GetPointerDown()) pressPos = pointer2;
+    if (Input::GetPointerUp()) ReleaseStops(*rb, pointer2);
+}
+
+void PlayerControl::ReleaseStops(Rigidbody& rb, const Vector2& pointer) {
+    isPlayerRun = false;
+    pressPos = pointer;
+    rb.SetVelocity(Vectors::Zero);
 }
 
 void PlayerControl::Update() {
+    if (isPlayerControlActive) PointerEdgesOfAFrameWithoutStep();
     AttachBody();
     Falling();
     if (isPlayerControlActive) RotationToDirection();
@@ -152,11 +175,7 @@ void PlayerControl::PlayerMotion() {
         }
         if (push) rb->AddVelocityChange(rb->GetTransform().Forward() * speedMotion * Time::FixedDeltaTime());
     }
-    if (Input::GetPointerUp()) {
-        isPlayerRun = false;
-        pressPos = pointer2;
-        rb->SetVelocity(Vectors::Zero);
-    }
+    if (Input::GetPointerUp()) ReleaseStops(*rb, pointer2);
 }
 
 void PlayerControl::RotationToDirection() {
@@ -193,6 +212,11 @@ void PlayerControl::Falling() {
     if (CameraControl* camera = Singleton<CameraControl>::Instance()) camera->SetFollowPoint(nullptr, nullptr);
     if (PlayerAnimation* animation = Singleton<PlayerAnimation>::Instance()) animation->Fall();
     isFalling = true;
+}
+
+bool PlayerControl::HasLandedAfterFall() const {
+    const Rigidbody* rb = playerRb.Get();
+    return isFalling && isPlayerAliwe && rb && std::fabs(rb->GetVelocity().y) < kLandedSpeed;
 }
 
 void PlayerControl::ProceedToFinalPlatform() {

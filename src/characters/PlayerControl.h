@@ -63,6 +63,9 @@ public:
     void PlayerMotion();
     void RotationToDirection();
     void Falling();
+    // A fall was detected but the body has come to rest again (a short drop onto a kept tile, or a
+    // push off a tile edge): the runner is standing, not falling, and the result may be decided.
+    bool HasLandedAfterFall() const;
     void ProceedToFinalPlatform();
     void IndicatorFacingCamera();
 
@@ -72,6 +75,14 @@ private:
     void AttachBody();
     Ref<Rigidbody> attachedBody;
     Vector3 bodyLocalPosition{0, 0, 0};
+
+    // A frame shorter than the physics step runs no step at all (one frame in six at 60 fps with a
+    // 0.02 s step), yet its press and release still belong to the push, or a lifted finger would
+    // leave the runner gliding. Such a frame handles them in its per-frame update instead: in the
+    // frame they happened, so a later frame's pointer position or edges cannot mix with them.
+    void PointerEdgesOfAFrameWithoutStep();
+    void ReleaseStops(Rigidbody& rb, const Vector2& pointer);
+    long lastStepFrame = -1;
 };
 
 }  // namespace tf

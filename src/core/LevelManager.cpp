@@ -24,6 +24,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "presentation/LvlUI.h"
+#include "presentation/SoundManager.h"
 #include "presentation/TutorialCursor.h"
 #include "presentation/UIManager.h"
 #include "presentation/VFXManager.h"
@@ -131,6 +132,7 @@ std::vector<Ref<Platform>> LevelManager::GetCurrentPlatformInf(const std::vector
 
 void LevelManager::StartLvl() {
     Singleton<Timer>::Instance()->isTimerActive = true;
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayLevelMusic();
     LevelPrefab* level = Level();
     if (!level) return;
     PlatformColorChanger* colours = Singleton<PlatformColorChanger>::Instance();
@@ -265,8 +267,8 @@ void LevelManager::CheckForResult() {
         PlayerControl* player = Singleton<PlayerControl>::Instance();
         if (!player->isPlayerAliwe)
             LevelComplete(false);
-        else if (player->isFalling)
-            CheckForResult();
+        else if (player->isFalling && !player->HasLandedAfterFall())
+            CheckForResult();  // still on its way down: the water decides
         else
             LevelComplete(true);
     });

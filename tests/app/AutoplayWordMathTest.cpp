@@ -1,12 +1,24 @@
-// The bot plays the word and sum levels through the game binary: played to win it spells the
-// word (or stands on the answer) and the level logs "Finish"; played to lose it never does.
+// The bot plays the word and sum levels of the shipped content: played to win it spells the word
+// itself (or stands on the answer when the countdown ends) and the level ends in a win; played to
+// lose it does neither and the level is lost. Surviving on a computer runner's last tile, or on a
+// tile that happened to stay, does not count as spelling or as finding the answer.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Game.h"
+#include "arena/Platform.h"
+#include "arena/PlatformLetterCounter.h"
+#include "characters/PlayerControl.h"
+#include "core/LevelManager.h"
+#include "core/LevelPrefab.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "support/GameBinary.h"
 #include "support/TempDir.h"
@@ -26,28 +38,103 @@ int LevelIndex(const std::string& name) {
     return -1;
 }
 
-class AutoplayWordMathTest : public ::testing::TestWithParam<std::tuple<const char*, bool>> {};
+// What the first level of a bot's run came to, seen from inside the game.
+struct FirstLevel {
+    bool started = false;
+    bool won = false;
+    bool lost = false;
+    LvlType kind = LvlType::ColorTask;
+    // Word: the player's own counter reached the last letter and sent the runner to its tile.
+    bool playerSpelt = false;
+    // Sum: when the countdown stopped, the tile under the runner showed the answer.
+    bool countdownEnded = false;
+    bool onAnswerAtTheEnd = false;
+};
 
-TEST_P(AutoplayWordMathTest, BotReachesTheOutcomeItPlaysFor) {
+class AutoplayWordMathTest : public ::testing::TestWithParam<std::tuple<const char*, bool>> {
+protected:
+    void SetUp() override { Log::AddSink(capture); }
+    void TearDown() override {
+        Log::RemoveSink(capture);
+        RandomSeeds::ClearFixedSeed();  // set by the run's --seed
+    }
+
+    // Plays the stored level `index` with the bot until the level is decided (at most 40 s).
+    FirstLevel Play(int index, bool win) {
+        {
+            auto store = KeyValueStore::Open(dir.Path() / "data", nullptr);
+            EXPECT_TRUE(store);
+            if (!store) return {};
+            store->SetInt("HighScoreLevelIndex", index);
+            store->SetInt("GameConfigVariant", 0);  // the authored level order, which the index is read from
+        }
+        Options o;
+        o.headless = true;
+        o.seed = 1;
+        o.dataDir = (dir.Path() / "data").string();
+        o.autoplay = win ? "win" : "lose";
+        std::string error;
+        EXPECT_EQ(game.Init(o, error), kExitOk) << error;
+        Scene& scene = game.GetScene();
+
+        FirstLevel seen;
+        LevelPrefab* first = nullptr;
+        // The numbers leave the tiles as the countdown ends, so the tile is read each frame before.
+        bool onAnswer = false;
+        for (int frame = 0; frame < 2400; ++frame) {
+            Timer* timer = scene.FindObjectOfType<Timer>();
+            const bool counting = timer && timer->isTimerActive;
+            if (PlayerControl* player = scene.FindObjectOfType<PlayerControl>(); counting && player && first) {
+                const Platform* under = player->IdentifyPlatform();
+                onAnswer = under && under->CompareTextContent(first->correctMathAnswer);
+            }
+            game.Frame(1 / 60.f);
+            LevelPrefab* level = scene.FindObjectOfType<LevelPrefab>();
+            if (!first) first = level;
+            if (!level || level != first) break;  // only the first level counts
+            seen.started = true;
+            seen.kind = level->lvlType;
+            PlayerControl* player = scene.FindObjectOfType<PlayerControl>();
+            if (!player) continue;
+            if (player->isPlayerProceedToFinalPlatform) {
+                const PlatformLetterCounter* counter = scene.FindObjectOfType<PlatformLetterCounter>();
+                seen.playerSpelt = counter && !counter->wordsLetters.empty() &&
+                                   static_cast<size_t>(counter->letterIndex) + 1 == counter->wordsLetters.size();
+            }
+            timer = scene.FindObjectOfType<Timer>();
+            if (counting && timer && !timer->isTimerActive && !seen.countdownEnded) {
+                seen.countdownEnded = true;
+                seen.onAnswerAtTheEnd = onAnswer;
+            }
+            seen.won = capture->Count("Finish") > 0;
+            seen.lost = capture->Count("GameManager - GameOver") > 0;
+            if (seen.won || seen.lost) break;
+        }
+        return seen;
+    }
+
+    std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
+    testing::TempDir dir;
+    Game game;
+};
+
+TEST_P(AutoplayWordMathTest, BotReachesTheOutcomeItPlaysForByTheTask) {
     auto [name, win] = GetParam();
     const int index = LevelIndex(name);
     ASSERT_GE(index, 0) << name << " is not in the level sequence";
-    testing::TempDir dir;
-    fs::path data = dir.Path() / "data", log = dir.Path() / "game.log";
-    {
-        auto store = KeyValueStore::Open(data, nullptr);
-        ASSERT_TRUE(store);
-        store->SetInt("HighScoreLevelIndex", index);
-        store->SetInt("GameConfigVariant", 0);  // the authored level order, which the index is read from
+    const FirstLevel seen = Play(index, win);
+    ASSERT_TRUE(seen.started);
+    ASSERT_TRUE(seen.won || seen.lost) << name << ": the level was not decided";
+    EXPECT_EQ(seen.won, win);
+    EXPECT_EQ(seen.lost, !win);
+    if (seen.kind == LvlType::WordTask) {
+        EXPECT_EQ(seen.playerSpelt, win) << (win ? "won without spelling the word" : "spelt the word");
+    } else {
+        ASSERT_EQ(seen.kind, LvlType::MathematicalTask) << name;
+        ASSERT_TRUE(seen.countdownEnded) << name << ": the countdown never ran out";
+        EXPECT_EQ(seen.onAnswerAtTheEnd, win) << (win ? "not on the answer when the time ran out"
+                                                      : "stood on the answer");
     }
-    // The longest level runs 25 s; the frames cover it, the ending and the result check.
-    testing::RunResult r = testing::RunGameBinary({"--headless", "--seed", "1", "--autoplay", win ? "win" : "lose",
-                                                   "--frames", "2400", "--data-dir", data.string(), "--log",
-                                                   log.string()});
-    ASSERT_EQ(r.code, 0) << r.output;
-    std::string text = testing::FirstLevelLog(testing::ReadFile(log));
-    EXPECT_EQ(text.find("Finish") != std::string::npos, win) << text;
-    EXPECT_EQ(text.find("GameManager - GameOver") != std::string::npos, !win) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(WordAndSumLevels, AutoplayWordMathTest,

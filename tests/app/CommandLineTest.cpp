@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -308,146 +307,27 @@ TEST(InputScriptTest, ScriptFaultsNameTheLine) {
     EXPECT_NE(r.output.find("finger.txt:3"), std::string::npos) << r.output;
 }
 
-class ContentFaultTest : public ::testing::Test {
-protected:
-    void SetUp() override { fs::copy(ContentDir(), content, fs::copy_options::recursive); }
-    RunResult Run() {
-        return RunGameBinary({"--headless", "--frames", "1", "--content", content.string(), "--data-dir",
-                              (dir.Path() / "data").string()});
-    }
+// Every content check is in ContentCheckTest; here only what the binary adds: exit code 3 and the
+// message on the terminal.
+TEST(CommandLineTest, ContentFaultExitsThreeNamingFileAndField) {
     testing::TempDir dir;
-    fs::path content = dir.Path() / "content";
-};
-
-TEST_F(ContentFaultTest, MissingConfigurationFileIsNamed) {
-    fs::remove(content / "config" / "GameConfig.json");
-    RunResult r = Run();
+    const fs::path content = dir.Path() / "content";
+    fs::copy(ContentDir(), content, fs::copy_options::recursive);
+    const fs::path level = content / "levels" / "02-blue-hexagons.json";
+    nlohmann::json json = nlohmann::json::parse(ReadFile(level));
+    ASSERT_EQ(json["components"][0]["type"], "LevelPrefab");
+    json["components"][0]["secondsForTask"] = "nine";
+    std::ofstream(level) << json.dump(1);
+    RunResult r = RunGameBinary({"--headless", "--frames", "1", "--content", content.string(), "--data-dir",
+                                 (dir.Path() / "data").string()});
     EXPECT_EQ(r.code, 3);
-    EXPECT_NE(r.output.find("GameConfig.json"), std::string::npos) << r.output;
+    // "<file>: field '<path to>secondsForTask': <reason>" on one line.
+    const size_t at = r.output.find(level.string() + ": field '");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+    EXPECT_NE(line.find("secondsForTask': "), std::string::npos) << line;
+    EXPECT_NE(line.find("\"nine\""), std::string::npos) << line;
 }
-
-TEST_F(ContentFaultTest, MalformedJsonNamesTheFile) {
-    std::ofstream(content / "levels" / "01-red-squares.json") << "{ \"name\": \"broken\", ";
-    RunResult r = Run();
-    EXPECT_EQ(r.code, 3);
-    EXPECT_NE(r.output.find("01-red-squares.json"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("not valid JSON"), std::string::npos) << r.output;
-}
-
-TEST_F(ContentFaultTest, WrongFieldNamesTheFileAndTheField) {
-    fs::path level = content / "levels" / "02-blue-hexagons.json";
-    std::string text = ReadFile(level);
-    auto pos = text.find("\"secondsForTask\": 9");
-    ASSERT_NE(pos, std::string::npos);
-    text.replace(pos, std::string("\"secondsForTask\": 9").size(), "\"secondsForTask\": \"nine\"");
-    std::ofstream(level) << text;
-    RunResult r = Run();
-    EXPECT_EQ(r.code, 3);
-    EXPECT_NE(r.output.find("02-blue-hexagons.json"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("secondsForTask"), std::string::npos) << r.output;
-}
-
-TEST_F(ContentFaultTest, EmptyLevelListIsRefused) {
-    fs::path cfg = content / "config" / "GameConfig.json";
-    std::string text = ReadFile(cfg);
-    auto a = text.find("\"LevelPrefabs\": [");
-    auto b = text.find("]", a);
-    text.replace(a, b - a + 1, "\"LevelPrefabs\": []");
-    std::ofstream(cfg) << text;
-    RunResult r = Run();
-    EXPECT_EQ(r.code, 3);
-    EXPECT_NE(r.output.find("Levels.LevelPrefabs"), std::string::npos) << r.output;
-}
-
-TEST_F(ContentFaultTest, ColourCountsLargerThanTheFloorAreRefused) {
-    fs::path level = content / "levels" / "01-red-squares.json";
-    std::string text = ReadFile(level);
-    auto a = text.find("\"platformQuantity\": [");
-    auto b = text.find("]", a);
-    ASSERT_NE(a, std::string::npos);
-    text.replace(a, b - a + 1, "\"platformQuantity\": [20, 20, 20, 20]");
-    std::ofstream(level) << text;
-    RunResult r = Run();
-    EXPECT_EQ(r.code, 3);
-    EXPECT_NE(r.output.find("01-red-squares.json"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("only 25 tiles"), std::string::npos) << r.output;
-}
-
-// The checks that keep a level nobody can win out of the shipped content: one authored level
-// changed in one place, and the message that must name the file, the field and the reason.
-struct LevelFault {
-    const char* name;
-    const char* file;       // under levels/, without ".json"
-    const char* component;  // the component changed
-    const char* field;      // its field set to `value`; empty: the component is taken out
-    nlohmann::json value;
-    const char* named;      // the field the message names
-    const char* reason;
-};
-
-class LevelFaultTest : public ContentFaultTest, public ::testing::WithParamInterface<LevelFault> {};
-
-TEST_P(LevelFaultTest, UnwinnableLevelIsRefusedWithFileFieldAndReason) {
-    const LevelFault& c = GetParam();
-    const fs::path file = content / "levels" / (std::string(c.file) + ".json");
-    nlohmann::json level = nlohmann::json::parse(ReadFile(file));
-    // The first component of the type, on the root or on a child object.
-    std::function<bool(nlohmann::json&)> change = [&](nlohmann::json& object) {
-        auto& components = object["components"];
-        for (auto it = components.begin(); it != components.end(); ++it) {
-            if ((*it)["type"] != c.component) continue;
-            if (*c.field)
-                (*it)[c.field] = c.value;
-            else
-                components.erase(it);
-            return true;
-        }
-        if (object.contains("children"))
-            for (auto& child : object["children"])
-                if (change(child)) return true;
-        return false;
-    };
-    ASSERT_TRUE(change(level)) << c.file << " has no " << c.component;
-    std::ofstream(file) << level.dump(1);
-    RunResult r = Run();
-    EXPECT_EQ(r.code, 3) << r.output;
-    EXPECT_NE(r.output.find(std::string(c.file) + ".json"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Checks, LevelFaultTest,
-    ::testing::Values(
-        LevelFault{"PictureLevelWithoutPictures", "10-star-hexagons", "PlatformImageChanger", "", nullptr, "",
-                   "a picture level needs a PlatformImageChanger"},
-        LevelFault{"TargetPictureDealtToNoTile", "10-star-hexagons", "LevelPrefab", "taskSprite", "pic-apple",
-                   "allSpites", "no tile is dealt the target picture \"pic-apple\""},
-        LevelFault{"MorePicturesThanTiles", "17-heart-squares", "PlatformImageChanger", "platformQuantity",
-                   {20, 5, 5, 5, 5}, "platformQuantity", "deals 40 pictures but the floor has only 25 tiles"},
-        LevelFault{"PicturesWithoutCounts", "17-heart-squares", "PlatformImageChanger", "platformQuantity", {5, 5},
-                   "platformQuantity", "expected one count for each of the 5 pictures"},
-        LevelFault{"WordThatCannotBeSpelt", "08-word-cat", "LevelPrefab", "aimWord", "CAZ", "currentLvlLetters",
-                   "no tile shows the letter Z of \"CAZ\""},
-        LevelFault{"WordLevelWithoutLetters", "08-word-cat", "PlatformLetterChanger", "", nullptr, "",
-                   "a word level needs a PlatformLetterChanger"},
-        LevelFault{"WordLevelWithoutCounter", "08-word-cat", "PlatformLetterCounter", "", nullptr, "",
-                   "a word level needs a PlatformLetterCounter"},
-        LevelFault{"SumAnswerOnNoTile", "09-sum-squares", "LevelPrefab", "correctMathAnswer", 99, "currentLvlLetters",
-                   "no tile shows the answer 99"},
-        LevelFault{"MoreNumbersThanTiles", "09-sum-squares", "PlatformLetterChanger", "platformQuantity",
-                   {9, 4, 4, 4, 4, 3, 3}, "platformQuantity", "deals 31 numbers but the floor has only 25 tiles"},
-        LevelFault{"TargetColourDealtToNoTile", "01-red-squares", "LevelPrefab", "aimMaterial", "Orange",
-                   "lvlMaterials", "no tile is dealt the target colour \"Orange\""},
-        LevelFault{"FloorTooLarge", "01-red-squares", "FloorGenerator", "Dimensions", {1000, 1000}, "Dimensions",
-                   "a floor has at most"},
-        LevelFault{"FloorWithoutTiles", "01-red-squares", "FloorGenerator", "Dimensions", {0, 5}, "Dimensions",
-                   "makes no tiles"},
-        LevelFault{"TooManyCoins", "01-red-squares", "CoinSpawner", "coinQuantity", 5000, "coinQuantity",
-                   "at most 200"},
-        LevelFault{"CoinsWithoutACoin", "01-red-squares", "CoinSpawner", "coinPrefab", "", "coinPrefab",
-                   "coins need a coin template"}),
-    [](const ::testing::TestParamInfo<LevelFault>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tf

@@ -120,6 +120,64 @@ TEST_F(PlayerControlTest, ReleaseStopsTheBodyAtOnceVerticalIncluded) {
     ExpectNear(Horizontal(probe->LastVelocity()), Vectors::Zero, 1e-6f, "no push after the release");
 }
 
+// At 60 frames a second and a 0.02 s physics step, one frame in six runs no step. Each case moves
+// the finger's edge one frame later, so across the six one of them falls on such a frame; the
+// result must be the same whichever frame it is.
+constexpr int kFramesPerStepCycle = 6;
+
+TEST_F(PlayerControlTest, ReleaseStopsTheRunnerAtOnceEvenInAFrameWithoutAPhysicsStep) {
+    int releasesWithoutStep = 0;
+    for (int phase = 0; phase < kFramesPerStepCycle; ++phase) {
+        SCOPED_TRACE(::testing::Message() << "release " << phase << " frames later");
+        FreshScene();
+        SetUpRunner(150);
+        // The first 60 fps frame after whole steps runs none: the press there still starts the run.
+        const size_t stepsAtPress = probe->velocities.size();
+        Down(kPress);
+        Frames(1);
+        ASSERT_EQ(probe->velocities.size(), stepsAtPress);
+        Move(kPress + Vector2(54, 0));
+        Frames(30 + phase);
+        ASSERT_TRUE(player->isPlayerRun);
+        ASSERT_GT(glm::length(Horizontal(body->GetVelocity())), 0.5f * PushSpeed()) << "running when let go";
+        const size_t stepsBefore = probe->velocities.size();
+        Up(kPress + Vector2(54, 0));
+        Frames(1);
+        releasesWithoutStep += probe->velocities.size() == stepsBefore;
+        const Vector3 letGo = body->GetTransform().GetPosition();
+        Frames(30);
+        EXPECT_FALSE(player->isPlayerRun);
+        ExpectNear(Horizontal(body->GetVelocity()), Vectors::Zero, 1e-4f, "at rest after the release");
+        ExpectNear(Horizontal(body->GetTransform().GetPosition() - letGo), Vectors::Zero, 1e-3f, "no glide");
+    }
+    EXPECT_GE(releasesWithoutStep, 1) << "no case put the release on a frame without a physics step";
+}
+
+TEST_F(PlayerControlTest, PressWithoutMovingInAFrameWithoutAPhysicsStepIsNoRun) {
+    int pressesWithoutStep = 0;
+    for (int phase = 0; phase < kFramesPerStepCycle; ++phase) {
+        SCOPED_TRACE(::testing::Message() << "press " << phase << " frames later");
+        FreshScene();
+        SetUpRunner(150);
+        // A first touch lifted elsewhere leaves the push's press point there.
+        Down(kPress);
+        Frames(1);
+        Up(kPress);
+        Frames(1 + phase);
+        const Vector3 start = body->GetTransform().GetPosition();
+        const Vector2 secondPress = kPress + Vector2(120, -200);
+        const size_t stepsBefore = probe->velocities.size();
+        Down(secondPress);
+        Frames(1);
+        pressesWithoutStep += probe->velocities.size() == stepsBefore;
+        Frames(60);  // held still on its press point
+        EXPECT_EQ(player->pressPos, secondPress);
+        EXPECT_FALSE(player->isPlayerRun);
+        ExpectNear(Horizontal(body->GetTransform().GetPosition() - start), Vectors::Zero, 1e-3f, "did not run");
+    }
+    EXPECT_GE(pressesWithoutStep, 1) << "no case put the press on a frame without a physics step";
+}
+
 struct FallCase {
     const char* name;
     float verticalSpeed;

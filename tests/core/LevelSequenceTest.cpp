@@ -2,7 +2,9 @@
 // authored level, restarts, bookkeeping of wins and the order of the level log lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "arena/PlayerStore.h"
 #include "core/GameComponents.h"
@@ -159,16 +161,52 @@ TEST_F(LevelSequenceTest, MissingTemplateLeavesNoLevelAndSaysWhy) {
     EXPECT_TRUE(capture->Contains("no level definition at index 4"));
 }
 
+// Sorted many times over from the same list, each half keeps its own entries, every entry of a half
+// lands on every place of that half about equally often (as a fair shuffle does, and as neither a
+// sort that leaves the list alone nor one that never leaves an entry in place can), and the two
+// halves are not moved alike. An odd count puts the extra entry in the second half.
 TEST_F(LevelSequenceTest, SortingShufflesEachHalfOnItsOwn) {
     Scene scene;
     GameManager* gm = StartGame(scene);
-    std::vector<const Template*> before = config->Levels.LevelPrefabs;
-    gm->SortGameConfigLevelList();
-    const auto& after = config->Levels.LevelPrefabs;
-    std::set<const Template*> firstBefore(before.begin(), before.begin() + 5), firstAfter(after.begin(), after.begin() + 5);
-    std::set<const Template*> secondBefore(before.begin() + 5, before.end()), secondAfter(after.begin() + 5, after.end());
-    EXPECT_EQ(firstBefore, firstAfter);
-    EXPECT_EQ(secondBefore, secondAfter);
+    RandomSeeds::SetFixedSeed(11);
+    const std::vector<const Template*> all = config->Levels.LevelPrefabs;
+    for (size_t count : {size_t{10}, size_t{9}}) {
+        SCOPED_TRACE(::testing::Message() << count << " levels");
+        const std::vector<const Template*> original(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count));
+        const size_t half = count / 2;
+        constexpr int kSorts = 2000;
+        // landed[i][p]: how often the entry first at i was found at p.
+        std::vector<std::vector<int>> landed(count, std::vector<int>(count, 0));
+        int halvesMovedAlike = 0;
+        for (int run = 0; run < kSorts; ++run) {
+            config->Levels.LevelPrefabs = original;
+            gm->SortGameConfigLevelList();
+            const auto& after = config->Levels.LevelPrefabs;
+            ASSERT_EQ(after.size(), count);
+            std::vector<size_t> from(count);
+            for (size_t p = 0; p < count; ++p) {
+                auto it = std::find(original.begin(), original.end(), after[p]);
+                ASSERT_NE(it, original.end());
+                from[p] = static_cast<size_t>(it - original.begin());
+                ASSERT_EQ(from[p] < half, p < half) << "entry " << from[p] << " crossed into the other half at " << p;
+                ++landed[from[p]][p];
+            }
+            bool alike = true;
+            for (size_t p = 0; p < half; ++p) alike = alike && from[half + p] - half == from[p];
+            halvesMovedAlike += alike;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const size_t size = i < half ? half : count - half;
+            const double expected = static_cast<double>(kSorts) / static_cast<double>(size);
+            const size_t begin = i < half ? 0 : half;
+            for (size_t p = begin; p < begin + size; ++p)
+                EXPECT_NEAR(landed[i][p], expected, 0.2 * expected) << "entry " << i << " at place " << p;
+        }
+        // Two independent shuffles of five match about once in 120 sorts.
+        if (count == 10) {
+            EXPECT_LT(halvesMovedAlike, kSorts / 20);
+        }
+    }
 }
 
 }  // namespace
