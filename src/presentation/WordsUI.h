@@ -12,7 +12,8 @@ class WordsUI : public Component {
 public:
     Ref<Text> BackgroundText;
     Ref<Text> ForegroundText;
-    // While set, the size follows the background every frame (for backgrounds whose size changes).
+    // While set, the front follows the background every frame (for a background whose size or
+    // text changes, such as a new target word at every level).
     bool isUpdating = false;
 
     const char* TypeName() const override { return "WordsUI"; }
@@ -20,6 +21,7 @@ public:
     void Awake() override;
     void Update() override;
 
+    // Gives the front the size the back is shown at, and lays it from the back's first letter on.
     void SetFontSize();
 };
 

@@ -18,7 +18,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/gl/MeshBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"

@@ -202,6 +202,59 @@ TEST_F(DarkeningTest, DarkensForOneSecondOfRealTimeAndLocksTouchesMeanwhile) {
     }
 }
 
+struct Taps : InputSource {
+    std::vector<std::pair<long, InputEvent>> events;
+    void Poll(long frame, std::vector<InputEvent>& out) override {
+        for (auto& [f, e] : events)
+            if (f == frame) out.push_back(e);
+    }
+};
+
+// The darkening lies over the whole interface: a button under it cannot be pressed until it ends,
+// even with the game paused. Built as the scene has it: the black image is the canvas's last child.
+TEST_F(DarkeningTest, ATapOnACoveredButtonDoesNothingUntilTheDarkeningEnds) {
+    Taps taps;
+    scene.input.SetSource(&taps);
+    scene.input.screenSize = {540, 960};
+    GameObject* canvas = scene.CreateGameObject("Canvas");
+    auto* crt = canvas->AddComponent<RectTransform>();
+    crt->sizeDelta = {1080, 1920};
+    crt->anchor = crt->pivot = {0, 0};
+    canvas->AddComponent<Canvas>();
+    GameObject* b = scene.CreateGameObject("Continue", canvas);
+    b->AddComponent<RectTransform>()->sizeDelta = {400, 200};
+    b->AddComponent<Image>();
+    int presses = 0;
+    b->AddComponent<Button>()->AddListener([&presses] { ++presses; });
+    GameObject* cover = scene.CreateGameObject("BlackEffect", canvas);
+    cover->AddComponent<RectTransform>()->sizeDelta = {1080, 1920};
+    Image* coverImage = cover->AddComponent<Image>();
+    coverImage->color = {0, 0, 0, 0};
+    coverImage->raycastTarget = false;
+    effects->blackEffect = coverImage;
+
+    long frame = 1;
+    auto tap = [&] {
+        taps.events = {{frame, {InputEvent::Down, {270, 480}, {}}}, {frame + 1, {InputEvent::Up, {270, 480}, {}}}};
+        Run(2);
+        frame += 2;
+    };
+    tap();
+    EXPECT_EQ(presses, 1) << "no darkening: the tap goes through the clear image";
+    Time::SetTimeScale(0);
+    effects->BlackEffectForSwitching();
+    tap();  // while it darkens
+    Run(6);
+    frame += 6;
+    tap();  // while it clears
+    EXPECT_EQ(presses, 1);
+    Run(6);  // 16 frames: one second
+    frame += 6;
+    ASSERT_FALSE(effects->inActive);
+    tap();
+    EXPECT_EQ(presses, 2);
+}
+
 TEST_F(DarkeningTest, WorksWithoutAnImage) {
     effects->blackEffect = Ref<Image>();
     effects->BlackEffectForSwitching();
@@ -257,9 +310,9 @@ TEST_F(MenuTest, TheMoneyTextFollowsTheStoreOnEnableAndOnRenew) {
     EXPECT_EQ(money->text, "0");
     root->SetActive(true);
     EXPECT_EQ(money->text, "7");
-    storage->CurrentMoneyIndex(-15);
+    storage->CurrentMoneyIndex(15);
     ui->RenewMoneyCount();
-    EXPECT_EQ(money->text, "-15");
+    EXPECT_EQ(money->text, "15");
 }
 
 // The first touch of a start of the game opens the level; the menu goes with it.

@@ -164,6 +164,7 @@ protected:
         ui->buttonLvlFailed = Pulser(canvas, "buttonLvlFailed", {0, -800});
         ui->transitionImage = Add<Image>(Rect(canvas, "Transition", {0, 0}, {1080, 1920}));
         ui->transitionImage->color = Color::Clear();
+        ui->transitionImage->raycastTarget = false;  // as in the scene: the fade lies over the buttons
         ui->levelTransitionInTime = 0.25f;
         ui->levelTranstionLoadingTime = 0.5f;
         ui->levelTransitionOutTime = 0.25f;

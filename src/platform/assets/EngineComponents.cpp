@@ -28,6 +28,8 @@ void RegisterEngineComponents() {
     r.Register<Text>("Text");
     r.Register<Image>("Image");
     r.Register<Button>("Button");
+    r.Register<Shadow>("Shadow");
+    r.Register<Outline>("Outline");
 }
 
 }  // namespace tf

@@ -1,6 +1,7 @@
 // Interface widgets the HUD and the result screens set: rectangles placed by anchored position
-// on a 1080×1920 reference canvas, canvas groups, texts, images and buttons pressed by a release
-// over them.
+// on a 1080×1920 reference canvas, canvas groups, aligned texts, plain and nine-slice images,
+// shadow and outline effects, and buttons pressed by a release over them — unless something
+// drawn on top of them catches the touch first.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
@@ -45,25 +47,77 @@ public:
     void Reflect(FieldReader& f) override;
 };
 
+// Where a text sits in its rectangle ("alignment": 0 to 8 in this order); every line is aligned on
+// its own.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// The weight of a text ("fontStyle": 0 regular, 1 bold); both come from the DejaVu Sans family.
+enum class FontStyle { Normal, Bold };
+
 class Text : public Component {
 public:
     std::string text;
     Color color = Color::White();
     float fontSize = 48;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    FontStyle fontStyle = FontStyle::Bold;
+    // Shown in capitals whatever the case of `text`: a lower-case text laid over its capitals
+    // covers them letter for letter.
+    bool upperCase = false;
+
     void Reflect(FieldReader& f) override;
+    // The placement of the text in a rectangle `boxSize` across, both in font-size units.
+    TextPlacement Placement(const Vector2& boxSize) const;
+    // Width of the widest line at this font size, in the rectangle's own units (0 without a font).
+    float PreferredWidth() const;
 };
 
 class Image : public Component {
 public:
+    enum class Type { Simple, Sliced };
     Sprite* sprite = nullptr;
     Color color = Color::White();
     bool raycastTarget = true;
+    // Sliced ("imageType": 1): the sprite's corners keep their size and only its middle stretches (rounded panels).
+    Type type = Type::Simple;
+    // Sprite pixels per canvas unit of the corners: 2 draws the corners at half their pixel size.
+    float pixelsPerUnitMultiplier = 1;
     void Reflect(FieldReader& f) override;
+};
+
+// A copy of the object's image or text drawn behind it, offset by `effectDistance` canvas units.
+class Shadow : public Component {
+public:
+    Color effectColor{0, 0, 0, 0.5f};
+    Vector2 effectDistance{4, -4};
+    // The copy fades with the graphic it shadows.
+    bool useGraphicAlpha = true;
+    void Reflect(FieldReader& f) override;
+    // Offsets of the copies, in canvas units.
+    virtual void Offsets(std::vector<Vector2>& out) const;
+};
+
+// A rim around the object's text or image: copies in eight directions at `effectDistance`.
+class Outline : public Shadow {
+public:
+    void Offsets(std::vector<Vector2>& out) const override;
 };
 
 class Button : public Component {
 public:
     bool interactable = true;
+    // Multiplies the colours of the button and everything on it while a finger holds it down.
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     std::vector<std::function<void()>> onClick;
 
     void Reflect(FieldReader& f) override;
@@ -72,6 +126,13 @@ public:
     void RemoveAllListeners() { onClick.clear(); }
     // What a finger released over the button does.
     void Press();
+    // A finger went down on the button and is still held over it.
+    bool IsPressed() const;
+
+    // Called for every press that reaches a button's listeners, whichever button it is: the game's
+    // one place to give all buttons a common answer (the click sound) without the interface layer
+    // knowing of it. Empty when nothing is installed.
+    static std::function<void()> anyPress;
 };
 
 // Presses the topmost interactable button under a pointer release, once per frame, right after
@@ -83,10 +144,13 @@ public:
     // The button a release pressed in this frame, if any: the rest of the frame can tell that the
     // touch was a button's (a tap's press and release may come in one frame).
     Button* PressedThisFrame() const { return pressed.Get(); }
+    // The button a held finger came down on, while it is still over it.
+    Button* HeldDown() const { return held.Get(); }
 
 private:
     Scene& scene;
     Ref<Button> pressed;
+    Ref<Button> held;
 };
 
 // Maps screen pixels to the reference canvas and finds buttons.
@@ -94,7 +158,13 @@ class UISystem {
 public:
     static bool ScreenToCanvas(const Vector2& screen, const Vector2& screenSize, Vector2& canvas);
     static bool CanvasToScreen(const Vector2& canvas, const Vector2& screenSize, Vector2& screen);
-    // The button under a screen point, or none.
+    // The topmost object under a screen point that catches touches: an image with `raycastTarget`
+    // (or a button without an image), in drawing order — canvases by sort order, then parents
+    // before children and earlier siblings first — and not under a canvas group that lets touches
+    // through. None when nothing catches there.
+    static GameObject* RaycastAt(Scene& scene, const Vector2& screen);
+    // The interactable button that a touch at a screen point reaches: the button on the topmost
+    // catching object or on one of its parents. An image covering a button swallows the touch.
     static Button* ButtonAt(Scene& scene, const Vector2& screen);
     // Screen centre of the active button object named `name`.
     static bool ButtonCentre(Scene& scene, const std::string& name, Vector2& screen);

@@ -173,7 +173,7 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [path, t] : spriteTextures)
         if (t) gl.DeleteTextures(1, &t);
-    for (unsigned* t : {&whiteTexture, &glyphTexture, &dotTexture})
+    for (unsigned* t : {&whiteTexture, &glyphTexture, &regularGlyphTexture, &dotTexture})
         if (*t) gl.DeleteTextures(1, t);
     if (batchVao) gl.DeleteVertexArrays(1, &batchVao);
     if (batchVbo) gl.DeleteBuffers(1, &batchVbo);
@@ -187,7 +187,7 @@ GlRenderer::~GlRenderer() {
     if (spriteProgram) gl.DeleteProgram(spriteProgram);
 }
 
-bool GlRenderer::Init(std::string& error, const std::string& fontFile) {
+bool GlRenderer::Init(std::string& error, const std::string& fontFile, const std::string& regularFontFile) {
     if (!BuildPrograms(error)) return false;
     CreateBatch();
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -209,6 +209,11 @@ bool GlRenderer::Init(std::string& error, const std::string& fontFile) {
         glyphTexture = MakeTexture(atlas.Width(), atlas.Height(), atlas.Pixels().data(), true);
     else
         Log::Warning("GlRenderer - " + fontError + "; text is not drawn");
+    if (regularAtlas.Load(regularFontFile, fontError))
+        regularGlyphTexture =
+            MakeTexture(regularAtlas.Width(), regularAtlas.Height(), regularAtlas.Pixels().data(), true);
+    else if (glyphTexture)
+        Log::Warning("GlRenderer - " + fontError + "; regular text is drawn bold");
     return true;
 }
 
@@ -558,25 +563,32 @@ void GlRenderer::Flush() {
     batch.clear();
 }
 
-void GlRenderer::DrawText(const std::string& text, const Matrix4& place, const Color& color) {
-    if (text.empty() || !glyphTexture) return;
+void GlRenderer::DrawText(const std::string& text, const Matrix4& place, const Color& color, bool bold,
+                          const TextPlacement& placement, const std::vector<std::pair<Vector2, Vector4>>* extra) {
+    const bool regular = !bold && regularGlyphTexture;
+    const unsigned texture = regular ? regularGlyphTexture : glyphTexture;
+    if (text.empty() || !texture) return;
     glyphs.clear();
-    atlas.Layout(text, glyphs);
+    (regular ? regularAtlas : atlas).Layout(text, glyphs, placement);
+    // Offsets are in font-size units of the placed text.
     auto emit = [&](const Vector2& offset, const Vector4& c) {
+        const Matrix4 m = place * glm::translate(Matrix4(1), Vector3(offset, 0));
         for (const GlyphQuad& g : glyphs) {
-            const Vector2 lo = g.min + offset, hi = g.max + offset;
-            const Vector3 corners[4] = {
-                Vector3(place * Vector4(lo.x, lo.y, 0, 1)), Vector3(place * Vector4(hi.x, lo.y, 0, 1)),
-                Vector3(place * Vector4(hi.x, hi.y, 0, 1)), Vector3(place * Vector4(lo.x, hi.y, 0, 1))};
+            const Vector2 lo = g.min, hi = g.max;
+            const Vector3 corners[4] = {Vector3(m * Vector4(lo.x, lo.y, 0, 1)), Vector3(m * Vector4(hi.x, lo.y, 0, 1)),
+                                        Vector3(m * Vector4(hi.x, hi.y, 0, 1)), Vector3(m * Vector4(lo.x, hi.y, 0, 1))};
             const Vector2 uv[4] = {
                 {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}};
-            PushQuad(corners, uv, c, glyphTexture, true);
+            PushQuad(corners, uv, c, texture, true);
         }
     };
-    // Light letters get a faint dark rim so they stay readable over a light floor.
-    if (0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.6f) {
-        constexpr float d = 0.035f;  // in font-size units
+    if (extra && !extra->empty()) {
+        for (const auto& [offset, c] : *extra) emit(offset, c);
+    } else if (0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.6f) {
+        // Light letters without an effect of their own get a faint dark rim so they stay readable
+        // over a light floor.
         const Vector4 rim(0, 0, 0, 0.3f * color.a);
+        constexpr float d = 0.035f;
         for (Vector2 o : {Vector2(d, -d), Vector2(-d, -d), Vector2(d, d), Vector2(-d, d)}) emit(o, rim);
     }
     emit({0, 0}, ToVec(color));
@@ -719,43 +731,123 @@ void GlRenderer::DrawCanvases(Scene& scene, int width, int height) {
         // Rectangles are laid out on the reference canvas, as the pointer hit test maps them.
         Vector2 ref = c->referenceSize;
         if (ref.x <= 0 || ref.y <= 0) ref = {1080, 1920};
-        DrawWidgetTree(*c->GetGameObject(), 1.0f, {width / ref.x, height / ref.y});
+        DrawWidgetTree(*c->GetGameObject(), 1.0f, Color::White(), {width / ref.x, height / ref.y});
     }
     Flush();
 }
 
-void GlRenderer::DrawWidgetTree(const GameObject& o, float alpha, const Vector2& scale) {
+void GlRenderer::DrawImage(const Image& img, const Vector2& lo, const Vector2& hi, const Vector2& scale,
+                          const Vector4& color) {
+    const unsigned texture = TextureFor(img.sprite);
+    const Vector4 border = img.type == Image::Type::Sliced && img.sprite && img.sprite->width > 0 &&
+                                   img.sprite->height > 0
+                               ? img.sprite->Border()
+                               : Vector4(0);
+    if (border == Vector4(0)) {
+        const Vector3 corners[4] = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
+        const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        PushQuad(corners, uv, color, texture, false);
+        return;
+    }
+    // Nine slices: the corners keep their size on screen (shrunk together when the rectangle is
+    // smaller than they are), the edges stretch one way and the middle both.
+    const float perUnit = img.pixelsPerUnitMultiplier > 0 ? img.pixelsPerUnitMultiplier : 1.0f;
+    const Vector2 own = img.GetComponent<RectTransform>() ? img.GetComponent<RectTransform>()->CanvasScale()
+                                                          : Vector2(1, 1);
+    const Vector2 px = glm::abs(own) * scale / perUnit;  // screen pixels per sprite pixel
+    float l = border.x * px.x, b = border.y * px.y, r = border.z * px.x, t = border.w * px.y;
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    if (l + r > w && l + r > 0) {
+        const float k = w / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (b + t > h && b + t > 0) {
+        const float k = h / (b + t);
+        b *= k;
+        t *= k;
+    }
+    const float sw = static_cast<float>(img.sprite->width), sh = static_cast<float>(img.sprite->height);
+    const float xs[4] = {lo.x, lo.x + l, hi.x - r, hi.x};
+    const float ys[4] = {lo.y, lo.y + b, hi.y - t, hi.y};
+    const float us[4] = {0, border.x / sw, 1 - border.z / sw, 1};
+    const float vs[4] = {1, 1 - border.y / sh, border.w / sh, 0};  // v runs down the picture
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            const Vector3 corners[4] = {{xs[col], ys[row], 0},
+                                        {xs[col + 1], ys[row], 0},
+                                        {xs[col + 1], ys[row + 1], 0},
+                                        {xs[col], ys[row + 1], 0}};
+            const Vector2 uv[4] = {
+                {us[col], vs[row]}, {us[col + 1], vs[row]}, {us[col + 1], vs[row + 1]}, {us[col], vs[row + 1]}};
+            PushQuad(corners, uv, color, texture, false);
+        }
+}
+
+namespace {
+Vector4 Tinted(const Color& c, const Color& tint, float alpha) {
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha};
+}
+}  // namespace
+
+void GlRenderer::DrawWidgetTree(const GameObject& o, float alpha, const Color& parentTint, const Vector2& scale) {
     if (!o.activeSelf() || o.IsDestroyed()) return;
     if (const CanvasGroup* group = o.GetComponent<CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     if (alpha <= 0) return;
+    Color tint = parentTint;
+    if (const Button* button = o.GetComponent<Button>(); button && button->IsPressed())
+        tint = {tint.r * button->pressedColor.r, tint.g * button->pressedColor.g, tint.b * button->pressedColor.b,
+                tint.a * button->pressedColor.a};
     if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
         Vector2 min, size;
         rt->CanvasRect(min, size);
         const Vector2 lo = min * scale, hi = (min + size) * scale;
-        if (const Image* img = o.GetComponent<Image>()) {
-            const Vector3 corners[4] = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
-            const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            PushQuad(corners, uv, ToVec(img->color, alpha), TextureFor(img->sprite), false);
+        const float along = std::min(scale.x, scale.y);
+        const Image* img = o.GetComponent<Image>();
+        const Text* label = o.GetComponent<Text>();
+        const float graphicAlpha = img ? img->color.a : label ? label->color.a : 1.0f;
+        // Shadow and outline copies, drawn before the graphic they belong to.
+        effects.clear();
+        for (const auto& c : o.Components()) {
+            const auto* effect = dynamic_cast<const Shadow*>(c.get());
+            if (!effect) continue;
+            effectOffsets.clear();
+            effect->Offsets(effectOffsets);
+            const Vector4 ec =
+                Tinted(effect->effectColor, tint, alpha * (effect->useGraphicAlpha ? graphicAlpha : 1.0f));
+            for (const Vector2& off : effectOffsets) effects.push_back({off * along, ec});
+        }
+        if (img) {
+            for (const auto& [off, ec] : effects)
+                DrawImage(*img, lo + off, hi + off, scale, ec);
+            DrawImage(*img, lo, hi, scale, Tinted(img->color, tint, alpha));
         }
         if (const Text* text = o.GetComponent<Text>(); text && !text->text.empty() && glyphTexture && size.x > 0 &&
                                                      size.y > 0) {
             // Sized by the smaller axis scale so letters keep their shape; a line wider than its
             // rectangle is shrunk to fit rather than spilling out.
+            const bool bold = text->fontStyle == FontStyle::Bold || !regularGlyphTexture;
+            const GlyphAtlas& font = bold ? atlas : regularAtlas;
             const Vector2 own = rt->CanvasScale();
-            float px = text->fontSize * std::min(scale.x, scale.y) * std::min(std::fabs(own.x), std::fabs(own.y));
+            float px = text->fontSize * along * std::min(std::fabs(own.x), std::fabs(own.y));
             float w = 0, h = 0;
-            atlas.Measure(text->text, w, h);
+            font.Measure(text->text, w, h, text->upperCase);
             const float room = (hi.x - lo.x);
             if (w * px > room && w > 0 && room > 0) px = room / w;
-            const Vector2 centre = (lo + hi) * 0.5f;
-            const Matrix4 place =
-                glm::translate(Matrix4(1), Vector3(centre, 0)) * glm::scale(Matrix4(1), Vector3(px, px, 1));
-            Color c = text->color;
-            c.a *= alpha;
-            DrawText(text->text, place, c);
+            if (px > 0) {
+                const Vector2 centre = (lo + hi) * 0.5f;
+                const Matrix4 place =
+                    glm::translate(Matrix4(1), Vector3(centre, 0)) * glm::scale(Matrix4(1), Vector3(px, px, 1));
+                Color c = text->color;
+                c.a *= alpha;
+                c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+                for (auto& effect : effects) effect.first /= px;  // canvas pixels to font-size units
+                DrawText(text->text, place, c, bold, text->Placement((hi - lo) / px), img ? nullptr : &effects);
+            }
         }
     }
-    for (const GameObject* child : o.Children()) DrawWidgetTree(*child, alpha, scale);
+    for (const GameObject* child : o.Children()) DrawWidgetTree(*child, alpha, tint, scale);
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {

@@ -1,6 +1,8 @@
 // Draws what the scene holds with OpenGL 3.3 core or GL ES 3.0: lit meshes of the mesh
 // renderers (with the tile dissolve), particle billboards, world labels and pictures from the
-// main camera, then the interface canvases on top. It reads the scene and never changes it.
+// main camera, then the interface canvases on top: plain and nine-slice images, aligned texts in
+// two weights, shadow and outline copies, pressed buttons tinted. It reads the scene and never
+// changes it.
 #pragma once
 
 #include <array>
@@ -13,7 +15,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/render/gl/GlApi.h"
-#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/GlyphAtlas.h"
 
 namespace tf {
 
@@ -35,9 +37,11 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and bakes the glyph atlas. A missing font only costs the text (logged);
-    // a shader the context refuses is an error.
-    bool Init(std::string& error, const std::string& fontFile = GlyphAtlas::kDefaultFont);
+    // Compiles the shaders and bakes the glyph atlases of the two weights. A missing bold font only
+    // costs the text (logged), a missing regular one draws its texts bold; a shader the context
+    // refuses is an error.
+    bool Init(std::string& error, const std::string& fontFile = GlyphAtlas::kDefaultFont,
+              const std::string& regularFontFile = GlyphAtlas::kRegularFont);
     // From now on draws into a framebuffer of its own of this size (pictures without a window).
     bool UseOffscreenTarget(int width, int height, std::string& error);
     bool HasOffscreenTarget() const { return offscreen.fbo != 0; }
@@ -96,15 +100,17 @@ private:
     void DrawParticles(Scene& scene);
     void DrawParticleSystem(Scene& scene, const ParticleSystem& ps);
     void DrawCanvases(Scene& scene, int width, int height);
-    void DrawWidgetTree(const GameObject& o, float alpha, const Vector2& scale);
-    void DrawText(const std::string& text, const Matrix4& place, const Color& color);
+    void DrawWidgetTree(const GameObject& o, float alpha, const Color& tint, const Vector2& scale);
+    void DrawImage(const Image& img, const Vector2& lo, const Vector2& hi, const Vector2& scale, const Vector4& color);
+    void DrawText(const std::string& text, const Matrix4& place, const Color& color, bool bold = true,
+                  const TextPlacement& placement = {}, const std::vector<std::pair<Vector2, Vector4>>* effects = nullptr);
 
     void PushQuad(const Vector3 (&corners)[4], const Vector2 (&uv)[4], const Vector4& color, unsigned texture,
                   bool glyph);
     void Flush();
 
     const GlApi& gl;
-    GlyphAtlas atlas;
+    GlyphAtlas atlas, regularAtlas;
     unsigned meshProgram = 0, spriteProgram = 0;
     struct {
         int model, viewProj, normalMat, color, dissolve, lightDir, cameraPos, fogColor, fog, scroll, offset;
@@ -114,7 +120,7 @@ private:
     } spriteUniform{};
     std::map<MeshKey, GpuMesh> meshes;
     std::unordered_map<std::string, unsigned> spriteTextures;
-    unsigned whiteTexture = 0, glyphTexture = 0, dotTexture = 0;
+    unsigned whiteTexture = 0, glyphTexture = 0, regularGlyphTexture = 0, dotTexture = 0;
     unsigned batchVao = 0, batchVbo = 0;
     size_t batchCapacity = 0;
     std::vector<SpriteVertex> batch;
@@ -131,6 +137,8 @@ private:
     std::vector<WorldWidget> worldWidgets;
     std::vector<const Canvas*> canvases;
     std::vector<GlyphQuad> glyphs;
+    std::vector<Vector2> effectOffsets;
+    std::vector<std::pair<Vector2, Vector4>> effects;  // offset (canvas pixels) and colour of each copy
 };
 
 }  // namespace tf

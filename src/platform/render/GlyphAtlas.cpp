@@ -1,4 +1,4 @@
-#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/GlyphAtlas.h"
 
 #include <stb/stb_truetype.h>
 
@@ -34,6 +34,24 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
         cp = (cp << 6) | (byte(i++) & 0x3F);
     }
     return cp;
+}
+
+uint32_t UpperCaseOf(uint32_t cp) {
+    if (cp >= 'a' && cp <= 'z') return cp - 32;
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;  // à..þ, not the division sign
+    return cp;
+}
+
+const GlyphAtlas& GlyphAtlas::Shared(bool bold) {
+    static GlyphAtlas atlases[2];
+    static bool tried[2] = {false, false};
+    const int k = bold ? 1 : 0;
+    if (!tried[k]) {
+        tried[k] = true;
+        std::string error;
+        atlases[k].Load(bold ? kDefaultFont : kRegularFont, error);
+    }
+    return atlases[k];
 }
 
 bool GlyphAtlas::Load(const std::string& fontFile, std::string& error) {
@@ -104,44 +122,53 @@ float GlyphAtlas::Advance(uint32_t codepoint) const {
     return c ? c->xadvance / bakeSize : 0.0f;
 }
 
-void GlyphAtlas::Measure(std::string_view utf8, float& w, float& h) const {
-    w = 0;
-    int lines = 1;
-    float line = 0;
-    for (size_t i = 0; i < utf8.size();) {
-        uint32_t cp = NextCodepoint(utf8, i);
-        if (cp == '\n') {
-            w = std::max(w, line);
-            line = 0;
-            ++lines;
-            continue;
-        }
-        line += Advance(cp);
+float GlyphAtlas::LineWidth(std::string_view line, bool upperCase) const {
+    float w = 0;
+    for (size_t k = 0; k < line.size();) {
+        const uint32_t cp = NextCodepoint(line, k);
+        w += Advance(upperCase ? UpperCaseOf(cp) : cp);
     }
-    w = std::max(w, line);
-    float lineStep = ascent - descent + lineGap;
-    h = capHeight + (lines - 1) * lineStep;
+    return w;
 }
 
-float GlyphAtlas::Layout(std::string_view utf8, std::vector<GlyphQuad>& out) const {
+void GlyphAtlas::Measure(std::string_view utf8, float& w, float& h, bool upperCase) const {
+    w = 0;
+    int lines = 0;
+    for (size_t i = 0; i <= utf8.size(); ++lines) {
+        size_t end = utf8.find('\n', i);
+        if (end == std::string_view::npos) end = utf8.size();
+        w = std::max(w, LineWidth(utf8.substr(i, end - i), upperCase));
+        i = end + 1;
+    }
+    const float lineStep = ascent - descent + lineGap;
+    h = capHeight + static_cast<float>(lines - 1) * lineStep;
+}
+
+float GlyphAtlas::Layout(std::string_view utf8, std::vector<GlyphQuad>& out, const TextPlacement& place) const {
     if (!IsLoaded()) return 0;
     float blockWidth = 0, blockHeight = 0;
-    Measure(utf8, blockWidth, blockHeight);
+    Measure(utf8, blockWidth, blockHeight, place.upperCase);
     const float lineStep = ascent - descent + lineGap;
-    // The first baseline sits so that the block from the first capital's top to the last
-    // baseline is centred on zero.
+    // The first baseline: the block from the first capital's top to the last baseline is centred
+    // on zero, or its top meets the box's top, or its last line's descenders meet the box's bottom.
     float baseline = blockHeight * 0.5f - capHeight;
+    if (place.vertical == TextPlacement::Vertical::Upper) baseline = place.halfSize.y - capHeight;
+    if (place.vertical == TextPlacement::Vertical::Lower)
+        baseline = -place.halfSize.y - descent + (blockHeight - capHeight);
     size_t i = 0;
     while (i <= utf8.size()) {
         size_t end = utf8.find('\n', i);
         if (end == std::string_view::npos) end = utf8.size();
         std::string_view line = utf8.substr(i, end - i);
-        float lineWidth = 0;
-        for (size_t k = 0; k < line.size();) lineWidth += Advance(NextCodepoint(line, k));
+        const float lineWidth = LineWidth(line, place.upperCase);
+        float left = -lineWidth * 0.5f;
+        if (place.horizontal == TextPlacement::Horizontal::Left) left = -place.halfSize.x;
+        if (place.horizontal == TextPlacement::Horizontal::Right) left = place.halfSize.x - lineWidth;
         // stb's pen works in baked pixels with y down; convert each quad to font-size units, y up.
-        float penX = -lineWidth * 0.5f * bakeSize, penY = 0;
+        float penX = left * bakeSize, penY = 0;
         for (size_t k = 0; k < line.size();) {
             uint32_t cp = NextCodepoint(line, k);
+            if (place.upperCase) cp = UpperCaseOf(cp);
             if (!Find(cp)) cp = '?';
             const auto* chars = static_cast<const stbtt_packedchar*>(Find(cp));
             if (!chars) continue;
