@@ -1,5 +1,6 @@
-// Points the camera rig: follows and looks at the player's runner, lets go on a fall and narrows
-// the view onto the winner with an eased, real-time field-of-view change.
+// Points the camera rig: follows and looks at the player's runner with the level's whole floor kept
+// on screen, lets go on a fall and narrows the view onto the winner with an eased, real-time
+// field-of-view change.
 #pragma once
 
 #include "platform/math/Math.h"
@@ -20,6 +21,9 @@ public:
     float fieldOfViewDefault = 60;
     Vector3 defaultCameraPos{0, 0, 0};
     Vector3 defaultCameraRot{0, 0, 0};
+    // Height above the tiles that is framed with the floor, so runners and their name tags on the
+    // far row stay on screen too.
+    float floorHeadroom = 1.2f;
 
     const char* TypeName() const override { return "CameraControl"; }
     void Reflect(FieldReader& f) override;
@@ -28,6 +32,8 @@ public:
     void ResetCamera();
     void SetFollowPoint(GameObject* lookAtPoint, GameObject* followPoint);
     void CameraConcentrationOn(GameObject* pointToLookAt, float fieldOfViewNewValue);
+    // Hands the rig the current level's floor to keep on screen; without tiles nothing is framed.
+    void FrameFloor();
     float GetFieldOfView() const;
     void SetFieldOfView(float value);
 };

@@ -6,7 +6,9 @@
 #include "core/StorageManager.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
+#include "presentation/SoundManager.h"
 #include "platform/ui/Widgets.h"
 
 namespace tf {
@@ -41,9 +43,15 @@ void SkinRevealer::Reflect(FieldReader& f) {
     f.Field("BackgroundWhiteSkinImage", BackgroundWhiteSkinImage);
     f.Field("minHeight", minHeight);
     f.Field("maxHeight", maxHeight);
+    f.Field("RevealGlow", RevealGlow);
+    f.Field("RevealCaption", RevealCaption);
+    f.Field("revealPopTime", revealPopTime);
 }
 
-void SkinRevealer::Awake() { SetCurrentHat(); }
+void SkinRevealer::Awake() {
+    HideFullReveal();
+    SetCurrentHat();
+}
 
 void SkinRevealer::Update() {
     if (Text* t = PercentText.Get()) t->text = std::to_string(tempPercent) + "%";
@@ -86,6 +94,7 @@ void SkinRevealer::RevealSkinPercent(int32_t plusSkinPercent) {
     SkinPercent = store->SkinPercent();
     if (SkinPercent == 0) {
         // A new skin: its silhouette behind an empty bar.
+        HideFullReveal();
         Show(PercentText.Get(), true);
         Show(SkinImage.Get(), false);
         const int32_t next = CurrentSkinIndex + 1;
@@ -152,6 +161,45 @@ void SkinRevealer::RevealSkinFull() {
     Show(PercentText.Get(), false);
     SkinPercent = 0;
     store->SkinPercent(0);
+    CelebrateFullReveal();
+}
+
+// Without it a full reveal only swapped one picture for another in the middle of the win screen's
+// other animations; the pop and the glow make the new hat the thing the eye goes to.
+void SkinRevealer::CelebrateFullReveal() {
+    if (SoundManager* sound = SoundManager::Get()) sound->PlaySkinReveal();
+    const float pop = std::max(0.0f, revealPopTime);
+    auto popIn = [this, pop](GameObject* o, float delay) {
+        if (!o) return;
+        o->SetActive(true);
+        Ref<GameObject> target(o);
+        o->transform.localScale = {0, 0, 0};
+        if (pop <= 0) {
+            o->transform.localScale = {1, 1, 1};
+            return;
+        }
+        Tweens()
+            .TweenVector3([target] { return target ? target->transform.localScale : Vector3(1, 1, 1); },
+                          [target](const Vector3& v) {
+                              if (target) target->transform.localScale = v;
+                          },
+                          {1, 1, 1}, pop)
+            ->SetEase(Ease::OutBack)
+            .SetDelay(delay)
+            .SetOwner(OwnerId())
+            .SetTarget(o);
+    };
+    popIn(SkinImage ? SkinImage->GetGameObject() : nullptr, 0);
+    popIn(RevealGlow.Get(), 0);
+    popIn(RevealCaption.Get(), pop * 0.25f);
+}
+
+void SkinRevealer::HideFullReveal() {
+    for (GameObject* o : {RevealGlow.Get(), RevealCaption.Get(), SkinImage ? SkinImage->GetGameObject() : nullptr})
+        if (o) Tweens().KillByTarget(o);
+    if (GameObject* glow = RevealGlow.Get()) glow->SetActive(false);
+    if (GameObject* caption = RevealCaption.Get()) caption->SetActive(false);
+    if (Image* picture = SkinImage.Get()) picture->GetGameObject()->transform.localScale = {1, 1, 1};
 }
 
 }  // namespace tf

@@ -1,6 +1,6 @@
 // The skin panel of the win screen: every won level reveals a further part of the next hat (a
 // silhouette with a grey bar that grows and a percentage that counts up), a full reveal shows it
-// in colour and moves on; the panel also puts the worn hat on the player's runner.
+// in colour and moves on, with a moment of its own (the hat pops in over a glow, under a caption); the panel also puts the worn hat on the player's runner.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,11 @@ public:
     Ref<Image> BackgroundWhiteSkinImage;
     float minHeight = 0;
     float maxHeight = 300;
+    // The full reveal's moment: a glow behind the coloured hat and a caption, both shown only
+    // from a full reveal until the next skin's first reveal step; optional.
+    Ref<GameObject> RevealGlow;
+    Ref<GameObject> RevealCaption;
+    float revealPopTime = 0.6f;  // seconds for the hat, glow and caption to pop in
 
     const char* TypeName() const override { return "SkinRevealer"; }
     void Reflect(FieldReader& f) override;
@@ -49,6 +54,10 @@ public:
     void RevealSkinPercent(int32_t plusSkinPercent);
     void RevealSkinFull();
     void SetCurrentHat();
+
+private:
+    void CelebrateFullReveal();
+    void HideFullReveal();
 };
 
 }  // namespace tf

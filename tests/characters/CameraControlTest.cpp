@@ -1,6 +1,15 @@
 // The camera service: the rig's targets at a level start and after a fall, and the win zoom, eased
-// and in real time.
+// and in real time; the floor kept whole on screen, for a made-up box and for every shipped level
+// at a phone's two usual shapes.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <filesystem>
+#include <fstream>
+
 #include "CharacterKit.h"
+#include "arena/Platform.h"
+#include "core/LevelPrefab.h"
+#include "platform/assets/FieldReader.h"
 #include "platform/tween/Ease.h"
 
 namespace tf::characters_test {
@@ -129,6 +138,292 @@ TEST_F(CharacterTest, CameraServiceWithoutARigDoesNothing) {
     Frames(90);
     EXPECT_FLOAT_EQ(control->GetFieldOfView(), 48);
     ExpectNear(control->defaultCameraPos, Vectors::Zero, 0);
+}
+
+// Where a world point lands on the screen, worked out as the renderer draws it (its view and
+// projection matrices), independently of the rig: x and y in [-1, 1] are on screen.
+struct ScreenPoint {
+    Vector2 ndc;
+    float depth;
+};
+ScreenPoint Project(const Camera& camera, float aspect, const Vector3& point) {
+    const Transform& t = camera.GetTransform();
+    const Matrix4 world = glm::translate(Matrix4(1), t.GetPosition()) * glm::mat4_cast(glm::normalize(t.GetRotation()));
+    const Matrix4 view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(world);
+    const Matrix4 projection = glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
+    const Vector4 clip = projection * view * Vector4(point, 1);
+    return {{clip.x / clip.w, clip.y / clip.w}, clip.w};
+}
+
+std::vector<Vector3> Corners(const Bounds& b) {
+    std::vector<Vector3> out;
+    for (int i = 0; i < 8; ++i)
+        out.push_back({(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z});
+    return out;
+}
+
+// The eight corners of a tile's box: for hexagons and triangles they lie outside the tile itself,
+// so a floor whose box corners are on screen has every tile corner on screen.
+std::vector<Vector3> TileCorners(const Platform& tile) {
+    const MeshRenderer* mesh = tile.meshRenderer.Get();
+    const Bounds local = mesh->LocalBounds();
+    const Matrix4 m = mesh->GetTransform().LocalToWorld();
+    std::vector<Vector3> out;
+    for (const Vector3& c : Corners(local)) out.push_back(Vector3(m * Vector4(c, 1)));
+    return out;
+}
+
+class CameraFramingTest : public CharacterTest {
+protected:
+    void SetUp() override {
+        control = MakeCamera(true);
+        target = scene->CreateGameObject("LookAt");
+        control->lookAtPoint = Ref<GameObject>(target);
+        virtualCamera->lookAtOffset = {0, 0, 1.5f};
+        virtualCamera->frameMarginSide = 0.05f;
+        virtualCamera->frameMarginTop = 0.2f;
+        virtualCamera->frameMarginBottom = 0.1f;
+        scene->input.screenSize = {540, 960};
+    }
+    float Aspect() const { return scene->input.screenSize.x / scene->input.screenSize.y; }
+    // Screen extent of the box's corners: min x, max x, min y, max y.
+    Vector4 Extent(const Bounds& box) const {
+        Vector4 e{1e9f, -1e9f, 1e9f, -1e9f};
+        for (const Vector3& c : Corners(box)) {
+            const ScreenPoint p = Project(*camera, Aspect(), c);
+            EXPECT_GT(p.depth, 0) << "a corner behind the camera";
+            e = {std::min(e.x, p.ndc.x), std::max(e.y, p.ndc.x), std::min(e.z, p.ndc.y), std::max(e.w, p.ndc.y)};
+        }
+        return e;
+    }
+
+    CameraControl* control = nullptr;
+    GameObject* target = nullptr;
+};
+
+// A box that fits at the offset's distance: the camera follows the target exactly while the box
+// leaves room, slides no further than the margins once it does not, and never turns.
+TEST_F(CameraFramingTest, AFittingBoxIsFollowedWithinItsMargins) {
+    const Bounds box{{-2, 0, -2}, {2, 0.2f, 2}};
+    virtualCamera->FrameBox(box);
+    control->ResetCamera();
+    virtualCamera->FrameBox(box);  // the scene has no level: frame the test's box by hand
+    const Quaternion shot = LookRotation(virtualCamera->lookAtOffset - virtualCamera->followOffset);
+    struct Case {
+        const char* name;
+        Vector3 at;
+        bool followedExactly;
+    };
+    const Case cases[] = {
+        {"centre", {0, 0.7f, 0}, true},
+        {"far left corner", {-1.8f, 0.7f, 1.8f}, false},
+        {"near right corner", {1.8f, 0.7f, -1.8f}, false},
+        {"far off the box", {30, 0.7f, 30}, false},
+    };
+    for (const auto& c : cases) {
+        target->transform.SetPosition(c.at);
+        Frames(300);
+        const Vector4 e = Extent(box);
+        EXPECT_GE(e.x, -0.9f - 1e-3f) << c.name << ": left margin";
+        EXPECT_LE(e.y, 0.9f + 1e-3f) << c.name << ": right margin";
+        EXPECT_GE(e.z, -0.8f - 1e-3f) << c.name << ": bottom margin";
+        EXPECT_LE(e.w, 0.6f + 1e-3f) << c.name << ": top margin";
+        ExpectSameRotation(camera->GetTransform().GetRotation(), shot, 1e-5f, c.name);
+        if (c.followedExactly)
+            ExpectNear(camera->GetTransform().GetPosition(), c.at + virtualCamera->followOffset, 1e-3f, c.name);
+    }
+}
+
+// A box too big for the offset's distance: the camera backs away along its line of sight just far
+// enough, so the box touches the margins and still fills the width between them.
+TEST_F(CameraFramingTest, ABoxTooBigIsFittedByBackingAway) {
+    for (const Vector2 screen : {Vector2(540, 960), Vector2(1080, 2340)}) {
+        FreshScene();
+        SetUp();
+        scene->input.screenSize = screen;
+        const Bounds box{{-6, 0, -5}, {6, 0.2f, 5}};
+        control->ResetCamera();
+        virtualCamera->FrameBox(box);
+        target->transform.SetPosition({-5, 0.7f, -4});
+        Frames(300);
+        const Vector4 e = Extent(box);
+        EXPECT_NEAR(e.x, -0.9f, 2e-3f) << screen.y;
+        EXPECT_NEAR(e.y, 0.9f, 2e-3f) << screen.y;
+        EXPECT_GE(e.z, -0.8f - 1e-3f) << screen.y;
+        EXPECT_LE(e.w, 0.6f + 1e-3f) << screen.y;
+        const Vector3 back = camera->GetTransform().GetPosition() - (box.Center() + virtualCamera->followOffset);
+        EXPECT_GT(glm::length(back), 1) << "backed away";
+    }
+}
+
+TEST_F(CameraFramingTest, TheWinCloseUpLetsGoOfTheFloor) {
+    const Bounds box{{-6, 0, -5}, {6, 0.2f, 5}};
+    control->ResetCamera();
+    virtualCamera->FrameBox(box);
+    target->transform.SetPosition({1, 0.7f, 1});
+    Frames(120);
+    GameObject* body = scene->CreateGameObject("Body");
+    body->transform.SetPosition({1, 0.15f, 1});
+    control->CameraConcentrationOn(body, 38);
+    EXPECT_FALSE(virtualCamera->IsFraming());
+    Frames(300);
+    ExpectNear(camera->GetTransform().GetPosition(), target->transform.GetPosition() + virtualCamera->followOffset, 1e-3f,
+               "back at the follow offset");
+    const ScreenPoint winner = Project(*camera, Aspect(), body->transform.GetPosition());
+    EXPECT_LT(std::abs(winner.ndc.x), 1e-3f);
+    EXPECT_LT(std::abs(winner.ndc.y), 0.5f) << "the winner is in the middle of the shot";
+}
+
+// A new level opens on its own floor: the reset frames the level's tiles (with the headroom
+// above them) and cuts there instead of gliding from the last shot.
+TEST_F(CameraFramingTest, ResetFramesTheLevelsTilesAndCutsToTheShot) {
+    GameObject* level = scene->CreateGameObject("Level");
+    level->AddComponent<LevelPrefab>();
+    for (const Vector3& at : {Vector3(-3, 0, -2), Vector3(4, 0, 5)}) {
+        GameObject* tile = scene->CreateGameObject("Tile", level);
+        tile->transform.SetPosition(at);
+        MeshRenderer* mesh = tile->AddComponent<MeshRenderer>();
+        mesh->size = {1, 0.2f, 1};
+        tile->AddComponent<Platform>()->meshRenderer = Ref<MeshRenderer>(mesh);
+    }
+    control->floorHeadroom = 1.5f;
+    camera->GetTransform().SetPosition({50, 50, 50});
+    target->transform.SetPosition({0, 0.7f, 0});
+    control->ResetCamera();
+    ASSERT_TRUE(virtualCamera->IsFraming());
+    ExpectNear(virtualCamera->FramedBox().min, {-3.5f, -0.1f, -2.5f}, 1e-5f, "min");
+    ExpectNear(virtualCamera->FramedBox().max, {4.5f, 1.6f, 5.5f}, 1e-5f, "max");
+    Frames(1);
+    ExpectNear(camera->GetTransform().GetPosition(), virtualCamera->ShotPosition({0, 0.7f, 0}, Aspect()), 1e-4f,
+               "on the shot in one frame");
+
+    scene->Destroy(level);
+    Frames(1);
+    control->ResetCamera();
+    EXPECT_FALSE(virtualCamera->IsFraming()) << "no level, no floor to frame";
+}
+
+// Every shipped level at 540x960 and at a tall phone's 1080x2340, with the authored camera: while
+// the runner stands on any tile, every corner of every tile is on screen, and the floor is not
+// lost in a far-away shot.
+class ShippedFloorsTest : public CharacterTest {
+protected:
+    static nlohmann::json Content(const std::string& path) {
+        std::ifstream in(std::filesystem::path(TILEFALL_CONTENT_DIR) / path);
+        return nlohmann::json::parse(in);
+    }
+    static const nlohmann::json* Entry(const nlohmann::json& o, const char* list, const char* key,
+                                       const std::string& value) {
+        auto it = o.find(list);
+        if (it == o.end() || !it->is_array()) return nullptr;
+        for (const auto& c : *it)
+            if (c.value(key, "") == value) return &c;
+        return nullptr;
+    }
+    static const nlohmann::json* Child(const nlohmann::json& o, const std::string& name) {
+        return Entry(o, "children", "name", name);
+    }
+    static const nlohmann::json* ComponentOf(const nlohmann::json& o, const std::string& type) {
+        return Entry(o, "components", "type", type);
+    }
+    // The authored values of one scene component, its references left out (they name scene objects).
+    void Author(Component& c, const nlohmann::json* fields) {
+        ASSERT_NE(fields, nullptr) << c.TypeName();
+        nlohmann::json values = *fields;
+        values.erase("type");
+        for (auto it = values.begin(); it != values.end();)
+            it = it->is_string() && it->get<std::string>().rfind("@", 0) == 0 ? values.erase(it) : std::next(it);
+        LoadErrors errors;
+        FieldReader reader(values, "scene.json", "", errors, &kit.assets);
+        c.Reflect(reader);
+        reader.Finish();
+        EXPECT_TRUE(errors.Empty()) << errors.Joined();
+    }
+    void SetUp() override {
+        for (const char* tile : {"TileSquare", "TileHexagon", "TileTriangle"})
+            if (!kit.assets.FindTemplate(tile))
+                kit.assets.AddTemplate(tile, Content(std::string("templates/") + tile + ".json"));
+        if (!kit.assets.FindMaterial("TileGrey")) kit.assets.AddMaterial("TileGrey", Color(0.8f, 0.8f, 0.8f));
+        const nlohmann::json sceneJson = Content("scene.json");
+        mainCamera = *Child(sceneJson, "MainCamera");
+        rig = *Child(sceneJson, "VirtualCamera");
+        service = *Child(sceneJson, "CameraRig");
+        const nlohmann::json runner = Content("templates/Runner.json");
+        const auto& p = Child(runner, "LookAt")->at("position");
+        lookAtHeight = runner.at("position")[1].get<float>() + p[1].get<float>();
+    }
+    nlohmann::json mainCamera, rig, service;
+    float lookAtHeight = 0;
+};
+
+TEST_F(ShippedFloorsTest, EveryTileStaysOnScreenWhereverTheRunnerStands) {
+    std::vector<std::filesystem::path> levels;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(TILEFALL_CONTENT_DIR) / "levels"))
+        if (f.path().extension() == ".json") levels.push_back(f.path());
+    std::sort(levels.begin(), levels.end());
+    ASSERT_GE(levels.size(), 20u);
+    for (const Vector2 screen : {Vector2(540, 960), Vector2(1080, 2340)}) {
+        for (const auto& file : levels) {
+            const std::string name = file.stem().string() + " at " + std::to_string(int(screen.x)) + "x" +
+                                     std::to_string(int(screen.y));
+            FreshScene();
+            scene->input.screenSize = screen;
+            CameraControl* control = MakeCamera(true);
+            Author(*camera, ComponentOf(mainCamera, "Camera"));
+            Author(*virtualCamera, ComponentOf(rig, "VirtualCamera"));
+            Author(*control, ComponentOf(service, "CameraControl"));
+            // The level's floor alone, under a level definition, as the level copy holds it.
+            std::ifstream in(file);
+            const nlohmann::json level = nlohmann::json::parse(in);
+            nlohmann::json floor;
+            for (const auto& c : level.at("children"))
+                if (ComponentOf(c, "FloorGenerator")) floor = c;
+            ASSERT_FALSE(floor.is_null()) << name;
+            const Template* tpl = kit.assets.AddTemplate(
+                "Floor " + name, {{"name", "Level"}, {"components", {{{"type", "LevelPrefab"}}}}, {"children", {floor}}});
+            GameObject* root = Instantiate(*scene, *tpl);
+            ASSERT_NE(root, nullptr) << name;
+            std::vector<Platform*> tiles;
+            root->GetComponentsInChildren<Platform>(tiles);
+            ASSERT_GE(tiles.size(), 25u) << name;
+
+            GameObject* lookAt = scene->CreateGameObject("LookAt");
+            control->lookAtPoint = Ref<GameObject>(lookAt);
+            const float aspect = screen.x / screen.y;
+            float widest = 0;
+            int outside = 0;
+            auto standOn = [&](const Platform* tile) {
+                const Vector3 at = tile->GetTransform().GetPosition();
+                lookAt->transform.SetPosition({at.x, at.y + lookAtHeight, at.z});
+            };
+            standOn(tiles.front());
+            control->ResetCamera();
+            // From tile to tile in the floor's order, then back across it: every frame of the glide
+            // between two places counts, not only where the camera settles.
+            std::vector<Platform*> route = tiles;
+            route.insert(route.end(), tiles.rbegin(), tiles.rend());
+            for (const Platform* stand : route) {
+                standOn(stand);
+                for (int frame = 0; frame < 6; ++frame) {
+                    Frames(1);
+                    float left = 1e9f, right = -1e9f;
+                    for (const Platform* tile : tiles)
+                        for (const Vector3& corner : TileCorners(*tile)) {
+                            const ScreenPoint p = Project(*camera, aspect, corner);
+                            const bool on = p.depth > 0 && std::abs(p.ndc.x) <= 1 && std::abs(p.ndc.y) <= 1;
+                            if (!on && ++outside <= 3)
+                                ADD_FAILURE() << name << ": a corner of tile '" << tile->GetGameObject()->name
+                                              << "' is off screen at (" << p.ndc.x << ", " << p.ndc.y << ")";
+                            left = std::min(left, p.ndc.x);
+                            right = std::max(right, p.ndc.x);
+                        }
+                    widest = std::max(widest, right - left);
+                }
+            }
+            EXPECT_EQ(outside, 0) << name;
+            EXPECT_GT(widest, 1.6f) << name << ": the floor spans at least 80 % of the screen's width";
+        }
+    }
 }
 
 }  // namespace

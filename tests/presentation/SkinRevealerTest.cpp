@@ -74,6 +74,10 @@ protected:
         Run(18);
     }
     bool Shown(const Component* c) const { return c->GetGameObject()->activeSelf(); }
+    static void ExpectNearScale(const GameObject* o, float scale) {
+        EXPECT_NEAR(o->transform.localScale.x, scale, 1e-4f) << o->name;
+        EXPECT_NEAR(o->transform.localScale.y, scale, 1e-4f) << o->name;
+    }
     std::vector<bool> WornHats() const {
         std::vector<bool> worn;
         for (GameObject* h : hats) worn.push_back(h->activeSelf());
@@ -238,6 +242,45 @@ TEST_F(SkinRevealerTest, NoSkinIsAvailableOnceTheLastHasBeenRevealed) {
 }
 
 // A panel without its widgets still keeps the books.
+// The full reveal's moment: the coloured hat, its glow and the caption pop in from nothing, and
+// stay until the following skin's first step; a partial step shows none of it.
+TEST_F(SkinRevealerTest, AFullRevealPopsTheHatInOverAGlowUntilTheNextSkinStarts) {
+    SkinRevealer* s = Panel(3);
+    GameObject* glow = scene.CreateGameObject("RevealGlow", s->GetGameObject());
+    GameObject* caption = scene.CreateGameObject("RevealCaption", s->GetGameObject());
+    s->RevealGlow = glow;
+    s->RevealCaption = caption;
+    s->revealPopTime = 0.5f;
+    s->Awake();  // the moment's widgets start hidden, as the panel wakes them
+    EXPECT_FALSE(glow->activeSelf());
+    EXPECT_FALSE(caption->activeSelf());
+    GameObject* picture = s->SkinImage->GetGameObject();
+
+    Win(s, 50);
+    EXPECT_FALSE(glow->activeSelf()) << "a partial step";
+    EXPECT_FALSE(caption->activeSelf());
+
+    s->RevealSkinPercent(50);
+    Run(17);  // the bar's second, and the frame in which it completes the reveal
+    ASSERT_EQ(storage->SkinIndex(), 1);
+    EXPECT_TRUE(glow->activeSelf());
+    EXPECT_TRUE(caption->activeSelf());
+    EXPECT_TRUE(picture->activeSelf());
+    EXPECT_LT(picture->transform.localScale.x, 0.5f) << "the hat pops in from nothing";
+    EXPECT_LT(glow->transform.localScale.x, 0.5f);
+    Run(4);  // a quarter of a second: an overshooting ease has passed half-size by now
+    EXPECT_GT(picture->transform.localScale.x, 0.5f);
+    EXPECT_LT(caption->transform.localScale.x, picture->transform.localScale.x) << "the caption follows";
+    Run(16);
+    for (GameObject* o : {picture, glow, caption}) ExpectNearScale(o, 1);
+
+    Win(s, 50);
+    EXPECT_FALSE(glow->activeSelf()) << "the following skin's first step";
+    EXPECT_FALSE(caption->activeSelf());
+    EXPECT_FALSE(picture->activeSelf());
+    ExpectNearScale(picture, 1);
+}
+
 TEST_F(SkinRevealerTest, APanelWithoutWidgetsStillCompletesTheReveal) {
     GameObject* panel = scene.CreateGameObject("Bare");
     panel->SetActive(false);

@@ -2,12 +2,87 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/assets/FieldReader.h"
 #include "platform/render/Renderers.h"
 #include "platform/time/Time.h"
 
 namespace tf {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// A framed point never comes nearer the camera than this (the lens's near plane is closer still).
+constexpr float kFramingNear = 0.5f;
+
+// A range of one unknown, narrowed by constraints of the form c * x <= e.
+struct Range {
+    float lo = -kInf;
+    float hi = kInf;
+    void AtMost(float c, float e) {
+        if (c > 1e-6f) hi = std::min(hi, e / c);
+        else if (c < -1e-6f) lo = std::max(lo, e / c);
+        else if (e < 0) lo = kInf;  // 0 <= e fails whatever x is
+    }
+    bool Empty() const { return lo > hi; }
+    float Clamp(float x) const { return std::clamp(x, lo, hi); }
+};
+
+// The framing of one box for one follow position, in the shot's own axes. The camera may back
+// away along its line of sight (k), slide sideways (a, along its right axis) and slide along
+// the ground (b, along its forward axis laid flat); every corner must stay inside the lens's
+// bounds less the margins: |x| <= xr * depth and yb * depth <= y <= yt * depth.
+struct Framing {
+    Vector3 corners[8];  // right, up, forward of each corner, seen from the unframed camera
+    float gy = 0;        // a slide of b along the ground lowers every point by b * gy
+    float gz = 0;        // ... and brings it b * gz nearer
+    float xr = 0, yt = 0, yb = 0;
+
+    // Where the camera may slide along the ground when it stands k back.
+    Range GroundRange(float k) const {
+        Range b;
+        float nearest = kInf, farthest = -kInf;  // the side bounds, at b = 0
+        for (const Vector3& q : corners) {
+            const float depth = q.z + k;
+            b.AtMost(yt * gz - gy, yt * depth - q.y);
+            b.AtMost(gy - yb * gz, q.y - yb * depth);
+            b.AtMost(gz, depth - kFramingNear);
+            nearest = std::min(nearest, q.x + xr * depth);
+            farthest = std::max(farthest, q.x - xr * depth);
+        }
+        // The sideways room shrinks as the camera slides forward, by 2 * xr * gz per unit, the
+        // same for every corner; it must not run out.
+        b.AtMost(2 * xr * gz, nearest - farthest);
+        return b;
+    }
+    Range SideRange(float k, float b) const {
+        Range a;
+        for (const Vector3& q : corners) {
+            const float depth = q.z + k - b * gz;
+            a.lo = std::max(a.lo, q.x - xr * depth);
+            a.hi = std::min(a.hi, q.x + xr * depth);
+        }
+        return a;
+    }
+    // The least distance to back away by for the box to fit; negative when nothing makes it fit.
+    float LeastBackOff() const {
+        if (!GroundRange(0).Empty()) return 0;
+        float hi = 1;
+        while (GroundRange(hi).Empty()) {
+            hi *= 2;
+            if (hi > 1e6f) return -1;
+        }
+        float lo = 0;
+        for (int i = 0; i < 32; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (GroundRange(mid).Empty() ? lo : hi) = mid;
+        }
+        return hi;  // the side that fits
+    }
+};
+
+}  // namespace
 
 void VirtualCamera::Reflect(FieldReader& f) {
     f.Field("follow", follow);
@@ -17,6 +92,56 @@ void VirtualCamera::Reflect(FieldReader& f) {
     f.Field("lookAtOffset", lookAtOffset);
     f.Field("followDamping", followDamping);
     f.Field("lookDamping", lookDamping);
+    f.Field("frameMarginSide", frameMarginSide);
+    f.Field("frameMarginTop", frameMarginTop);
+    f.Field("frameMarginBottom", frameMarginBottom);
+}
+
+void VirtualCamera::FrameBox(const Bounds& box) {
+    framedBox = box;
+    framing = box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z;
+}
+
+void VirtualCamera::StopFraming() { framing = false; }
+
+Quaternion VirtualCamera::ShotRotation() const {
+    const Vector3 along = lookAtOffset - followOffset;
+    if (SqrLength(along) < 1e-8f) return GetTransform().GetRotation();
+    return LookRotation(along);
+}
+
+Vector3 VirtualCamera::ShotPosition(const Vector3& followPosition, float aspect) const {
+    const Vector3 unframed = followPosition + followOffset;
+    if (!framing || !(aspect > 0)) return unframed;
+    const Quaternion rotation = ShotRotation();
+    const Vector3 right = RightOf(rotation), up = UpOf(rotation), forward = ForwardOf(rotation);
+    Vector3 ground = glm::cross(right, Vectors::Up);
+    if (SqrLength(ground) < 1e-8f) return unframed;  // a rolled-over shot has no ground to slide on
+    ground = glm::normalize(ground);
+
+    Framing problem;
+    problem.gy = glm::dot(ground, up);
+    problem.gz = glm::dot(ground, forward);
+    const float tanY = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const float side = std::clamp(frameMarginSide, 0.0f, 0.45f);
+    const float top = std::clamp(frameMarginTop, 0.0f, 0.45f);
+    const float bottom = std::clamp(frameMarginBottom, 0.0f, 0.45f);
+    problem.xr = (1 - 2 * side) * tanY * aspect;
+    problem.yt = (1 - 2 * top) * tanY;
+    problem.yb = -(1 - 2 * bottom) * tanY;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner((i & 1) ? framedBox.max.x : framedBox.min.x, (i & 2) ? framedBox.max.y : framedBox.min.y,
+                             (i & 4) ? framedBox.max.z : framedBox.min.z);
+        const Vector3 d = corner - unframed;
+        problem.corners[i] = {glm::dot(d, right), glm::dot(d, up), glm::dot(d, forward)};
+    }
+    const float k = problem.LeastBackOff();
+    if (k < 0) return unframed;
+    // Track the target as closely as the box allows: no slide where there is room for it.
+    const float b = problem.GroundRange(k).Clamp(0);
+    const Range sideways = problem.SideRange(k, b);
+    const float a = sideways.Empty() ? 0.5f * (sideways.lo + sideways.hi) : sideways.Clamp(0);
+    return unframed - forward * k + right * a + ground * b;
 }
 
 void CameraBrain::Reflect(FieldReader& f) { f.Field("virtualCamera", virtualCamera); }
@@ -29,19 +154,35 @@ void CameraBrain::Apply(float dt) {
     VirtualCamera* vc = virtualCamera.Get();
     if (!vc) vc = GetScene().FindObjectOfType<VirtualCamera>();
     if (!vc || !vc->IsActiveAndEnabled()) return;
+    const bool cut = vc->cutPending;
+    vc->cutPending = false;
     Transform& t = GetTransform();
-    if (GameObject* f = vc->follow.Get()) {
-        Vector3 target = f->transform.GetPosition() + vc->followOffset;
-        float k = vc->followDamping <= 0 ? 1.0f : 1.0f - std::exp(-vc->followDamping * dt);
+    GameObject* f = vc->follow.Get();
+    if (f) {
+        const Vector2 screen = GetScene().input.screenSize;
+        const float aspect = screen.y > 0 ? screen.x / screen.y : 0;
+        const Vector3 target = vc->ShotPosition(f->transform.GetPosition(), aspect);
+        float k = cut || vc->followDamping <= 0 ? 1.0f : 1.0f - std::exp(-vc->followDamping * dt);
         Vector3 p = t.GetPosition();
         t.SetPosition(p + (target - p) * k);
     }
-    if (GameObject* l = vc->lookAt.Get()) {
+    // A framed shot keeps its angle: turning towards a target near the floor's edge would swing
+    // the far side of the floor off the screen.
+    bool aim = false;
+    Quaternion wanted = t.GetRotation();
+    if (f && vc->framing) {
+        wanted = vc->ShotRotation();
+        aim = true;
+    } else if (GameObject* l = vc->lookAt.Get()) {
         Vector3 dir = l->transform.GetPosition() + vc->lookAtOffset - t.GetPosition();
         if (SqrLength(dir) > 1e-8f) {
-            float k = vc->lookDamping <= 0 ? 1.0f : 1.0f - std::exp(-vc->lookDamping * dt);
-            t.SetRotation(Blend(t.GetRotation(), LookRotation(dir), k));
+            wanted = LookRotation(dir);
+            aim = true;
         }
+    }
+    if (aim) {
+        float k = cut || vc->lookDamping <= 0 ? 1.0f : 1.0f - std::exp(-vc->lookDamping * dt);
+        t.SetRotation(Blend(t.GetRotation(), wanted, k));
     }
     // The virtual camera's object mirrors the real one, so anything reading it sees the shot.
     vc->GetTransform().SetPosition(t.GetPosition());
