@@ -12,6 +12,7 @@
 #define TF_AI_HAS_LETTER_COUNTER 1
 #endif
 #include "core/GameConfig.h"
+#include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
@@ -23,7 +24,7 @@ namespace tf {
 
 namespace {
 
-// The final tiles are chosen this long after set-up, so runners first wander a while.
+// The final tiles are chosen this long after the colours are dealt, so runners first wander a while.
 constexpr float kFinalTileDelay = 2.0f;
 
 std::vector<Platform*> LiveTiles(const LevelPrefab* level) {
@@ -55,6 +56,14 @@ char NeededLetter(const Enemy* enemy) {
 #else
     return 0;
 #endif
+}
+
+// The countdown of the AI's own level, looked up among its ancestors only: the service accessor
+// would make an empty one where a level has none.
+const Timer* OwnCountdown(const GameObject* from) {
+    for (const GameObject* o = from; o; o = o->GetParent())
+        if (const Timer* timer = o->GetComponent<Timer>()) return timer;
+    return nullptr;
 }
 
 bool StartsWith(const Platform* tile, char letter) {
@@ -97,8 +106,24 @@ void EnemyAI::EnemyAIInit() {
             case LevelTypeAI::ImageType: enemy->currentAim = GetTargetPointImage(enemy); break;
         }
     }
-    if (kind == LevelTypeAI::ColorType || kind == LevelTypeAI::PlayerColorType)
+    if (kind != LevelTypeAI::ColorType && kind != LevelTypeAI::PlayerColorType) return;
+    // The colours are dealt when the countdown starts, which on the first level after start-up
+    // waits for the player's first touch; a choice made before that finds no right tile at all.
+    // So the wait is counted from the deal. A level without a countdown counts from here.
+    const Timer* timer = OwnCountdown(GetGameObject());
+    if (timer && !timer->isTimerActive)
+        finalTileChoiceWaitsForDeal = true;
+    else
         StartDelayed(kFinalTileDelay, [this] { GetCorrectPlatform(); });
+}
+
+void EnemyAI::LateUpdate() {
+    // After all per-frame updates, so a deal made by this frame's tweens is seen in the same frame.
+    if (!finalTileChoiceWaitsForDeal) return;
+    const Timer* timer = OwnCountdown(GetGameObject());
+    if (timer && !timer->isTimerActive) return;
+    finalTileChoiceWaitsForDeal = false;
+    StartDelayed(kFinalTileDelay, [this] { GetCorrectPlatform(); });
 }
 
 Vector3 EnemyAI::GetNewTargetPoint(Enemy* enemy) {

@@ -20,8 +20,12 @@ public:
     int32_t correctPlatformPercentChance = 50;
     Random random = Random::FromClock();
 
+    // True from a colour level's set-up until its tiles are dealt, when the final-tile wait begins.
+    bool finalTileChoiceWaitsForDeal = false;
+
     const char* TypeName() const override { return "EnemyAI"; }
     void Reflect(FieldReader& f) override;
+    void LateUpdate() override;
 
     void EnemyAIInit();
     Vector3 GetNewTargetPoint(Enemy* enemy);
@@ -30,7 +34,7 @@ public:
     void EnemiesMotionState(bool state);
     void StopAllEnemies(Enemy* exceptEnemy);
     void CheckEnemiesForPlatformMaterial();
-    // Two seconds after set-up, each runner's last path point becomes its final tile.
+    // Two seconds after the tiles are dealt, each runner's last path point becomes its final tile.
     void GetCorrectPlatform();
 
 private:

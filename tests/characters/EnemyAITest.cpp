@@ -1,5 +1,6 @@
 // Where the enemy AI sends the runners for each task kind, and how it starts and stops them.
 #include "characters/EnemyKit.h"
+#include "core/LevelManager.h"
 
 namespace tf::characters_test {
 namespace {
@@ -183,6 +184,41 @@ TEST_F(EnemyAITest, FewerRightTilesThanRunnersLeavesLaterRunnersOnTheirRandomLas
     // Only the last point changes.
     EXPECT_TRUE(ApproximatelyEqual(enemies[0]->path[0], firstBefore[0]));
     EXPECT_EQ(enemies[0]->path.size(), 3u);
+}
+
+// On the first level after start-up the colours are dealt only after the player's first touch,
+// which may come long after set-up; a choice made before the deal would find no right tile.
+TEST_F(EnemyAITest, FinalTilesAreChosenTwoSecondsAfterTheColoursAreDealt) {
+    for (const LvlType kind : {LvlType::ColorTask, LvlType::PlayerColorTask}) {
+        SCOPED_TRACE(LvlTypeName(kind));
+        FreshScene();
+        tiles.clear();
+        enemies.clear();
+        Level(kind, 6, 2);
+        Timer* countdown = level->AddComponent<Timer>();
+        ai->correctPlatformPercentChance = 100;
+        ai->minPathPoints = ai->maxPathPoints = 3;
+        ai->EnemyAIInit();
+        // Off-floor last points show whether a final tile was given.
+        std::vector<Vector3> lastBefore;
+        for (Enemy* e : enemies) lastBefore.push_back(e->path.back() = Vector3(100, 0, 100));
+        // The touch comes late: nothing is chosen while the tiles wait for their colours.
+        Frames(240);
+        for (size_t k = 0; k < enemies.size(); ++k)
+            EXPECT_TRUE(ApproximatelyEqual(enemies[k]->path.back(), lastBefore[k])) << k;
+        // The deal: the right tiles are known once the countdown starts.
+        tiles[2]->correctPlatform = tiles[5]->correctPlatform = true;
+        tiles[2]->platformMaterial = tiles[5]->platformMaterial = art.tileA;
+        for (Enemy* e : enemies) e->targetPlatformMaterial = art.tileA;
+        countdown->secondsTimer = 60;
+        countdown->isTimerActive = true;
+        Frames(110);
+        for (size_t k = 0; k < enemies.size(); ++k)
+            EXPECT_TRUE(ApproximatelyEqual(enemies[k]->path.back(), lastBefore[k])) << "too early, " << k;
+        Frames(20);
+        EXPECT_TRUE(ApproximatelyEqual(enemies[0]->path.back(), TilePos(2)));
+        EXPECT_TRUE(ApproximatelyEqual(enemies[1]->path.back(), TilePos(5)));
+    }
 }
 
 TEST_F(EnemyAITest, WrongColourPicksEndOnWrongTilesAndMayShareThem) {

@@ -11,6 +11,7 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/Enemy.h"
 #include "characters/EnemyGenerator.h"
+#include "core/StorageManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Widgets.h"
 
@@ -142,6 +143,47 @@ TEST(EnemyLevelTest, RunnersThatNeverPickRightDrownAndDoNotDance) {
         EXPECT_NE(animator->CurrentState(), "Dance");
     }
     EXPECT_TRUE(Singleton<EnemyGenerator>::Instance()->GetAlivedEnemies().empty());
+}
+
+// The finger touches the middle of the screen once, on its `after`-th poll.
+class LateTouch : public InputSource {
+public:
+    LateTouch(int after, Vector2 at) : after(after), at(at) {}
+    void Poll(long, std::vector<InputEvent>& out) override {
+        ++polls;
+        if (polls == after) out.push_back({InputEvent::Down, at, {}});
+        if (polls == after + 1) out.push_back({InputEvent::Up, at, {}});
+    }
+
+private:
+    int after;
+    Vector2 at;
+    int polls = 0;
+};
+
+// On the first level after start-up the colours wait for the player's first touch. However late
+// it comes, the final tiles are chosen after the deal, so certain picks still end on right tiles.
+TEST(EnemyLevelTest, ALateFirstTouchStillSendsRightPicksToRightTiles) {
+    ScenarioGame g;
+    const Template* t = g.game.GetAssets().AddTemplate("scenario", RunnerLevel(4, 100));
+    GameConfig::Instance()->Levels.LevelPrefabs = {t};
+    StorageManager::Instance()->CurrentLevelIndex(0);
+    ASSERT_TRUE(Singleton<FirstStartManager>::Instance()->isItFirstStart);
+    LateTouch touch(180, g.GetScene().input.screenSize * 0.5f);
+    g.GetScene().input.SetSource(&touch);
+    Singleton<GameManagerBase>::Instance()->LevelStarted(false);
+    g.Frames(150);
+    ASSERT_FALSE(g.TaskRunning()) << "the level waits for the touch";
+    ASSERT_TRUE(g.RunUntil([&] { return g.TaskRunning(); }, 4));
+    g.Frames(130);
+    for (Enemy* e : Runners()) {
+        ASSERT_FALSE(e->path.empty());
+        const Vector3 last = e->path.back();
+        Platform* end = nullptr;
+        for (Platform* tile : g.TilesOf("Red"))
+            if (ApproximatelyEqual(tile->GetTransform().GetPosition(), last)) end = tile;
+        EXPECT_NE(end, nullptr) << "a right pick ends off the right tiles";
+    }
 }
 
 // An authored level with its computer runners replaced by the ones the arguments describe.
