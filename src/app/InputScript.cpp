@@ -1,19 +1,44 @@
 #include "app/InputScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace tf {
 
+namespace {
+// Digits only: no sign, no spaces, nothing strtol would quietly wrap or clamp.
+bool ParseFrame(const std::string& s, long& out) {
+    if (s.empty() || s.size() > 18) return false;
+    long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < 1 || v > InputScript::kMaxFrame) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
 bool InputScript::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file + ": is a folder, not an input script";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot be read";
         return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = file + ": cannot be read";
+        return false;
+    }
     return Parse(ss.str(), file, error);
 }
 
@@ -23,6 +48,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     int lineNo = 0;
     while (std::getline(lines, line)) {
         ++lineNo;
+        if (line.find('\0') != std::string::npos) {
+            error = name + ":" + std::to_string(lineNo) + ": the line holds a NUL byte; a script is plain text";
+            return false;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -32,9 +61,9 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             error = name + ":" + std::to_string(lineNo) + ": " + why;
             return false;
         };
-        char* end = nullptr;
-        long frame = std::strtol(w[0].c_str(), &end, 10);
-        if (*end != '\0' || frame < 1) return fail("expected a frame number (1 or more) first, got \"" + w[0] + "\"");
+        long frame = 0;
+        if (!ParseFrame(w[0], frame))
+            return fail("expected a frame number from 1 to " + std::to_string(kMaxFrame) + " first, got \"" + w[0] + "\"");
         if (w.size() < 2) return fail("expected an event after the frame number");
         InputEvent e;
         const std::string& kind = w[1];

@@ -12,6 +12,8 @@ namespace tf {
 
 class InputScript : public InputSource {
 public:
+    // The last frame a script may name: far beyond any run, far below where a frame count overflows.
+    static constexpr long kMaxFrame = 1000000000000L;
     // On a fault returns false with "FILE:LINE: reason" in `error`.
     bool Load(const std::string& file, std::string& error);
     bool Parse(const std::string& text, const std::string& name, std::string& error);

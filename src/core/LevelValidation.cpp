@@ -11,7 +11,21 @@
 #include "arena/PlatformLetterChanger.h"
 #include "arena/PlatformLetterCounter.h"
 #include "core/GameConfig.h"
+#include "arena/PlayerStore.h"
+#include "arena/ThemeManager.h"
+#include "characters/CameraControl.h"
+#include "characters/CharacterAnimation.h"
+#include "characters/EnemyAI.h"
+#include "characters/PlayerControl.h"
+#include "characters/SettingsAI.h"
+#include "core/ABManager.h"
+#include "core/GameManagerBase.h"
+#include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
+#include "core/StorageManager.h"
+#include "presentation/LvlUI.h"
+#include "presentation/TutorialCursor.h"
+#include "presentation/VFXManager.h"
 #include "platform/assets/Template.h"
 #include "platform/random/Random.h"
 #include "platform/render/Sprite.h"
@@ -102,6 +116,14 @@ int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors) {
     }
     const FloorGenerator* floor = root->GetComponentInChildren<FloorGenerator>(true);
     const PlatformColorChanger* colours = root->GetComponentInChildren<PlatformColorChanger>(true);
+    // The level's own services, which the level's run reaches without asking whether they exist.
+    if (!root->GetComponentInChildren<LevelManager>(true))
+        errors.Add(level.file, "", "a level needs a LevelManager to run it");
+    if (!root->GetComponentInChildren<Timer>(true)) errors.Add(level.file, "", "a level needs a Timer for its countdown");
+    if (!root->GetComponentInChildren<SettingsAI>(true))
+        errors.Add(level.file, "", "a level needs a SettingsAI to tune its computer runners");
+    if (!root->GetComponentInChildren<EnemyAI>(true))
+        errors.Add(level.file, "", "a level needs an EnemyAI to move its computer runners");
     if (!floor) errors.Add(level.file, "", "a level needs a FloorGenerator to build its floor");
     if (!colours) errors.Add(level.file, "", "a level needs a PlatformColorChanger to colour its tiles");
     if (!floor || !colours) return 0;
@@ -119,6 +141,9 @@ int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors) {
         check.Fail(floor, "Dimensions", "makes no tiles; nobody could stand anywhere");
         return 0;
     }
+    if (colours->lvlMaterials.empty() || Sum(colours->platformQuantity) == 0)
+        check.Fail(colours, colours->lvlMaterials.empty() ? "lvlMaterials" : "platformQuantity",
+                   "deals no colour to any tile; a level needs coloured tiles");
     check.FitsTheFloor(colours, Sum(colours->platformQuantity), "colours");
 
     const PlatformLetterChanger* letters = root->GetComponentInChildren<PlatformLetterChanger>(true);
@@ -190,6 +215,39 @@ int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors) {
         }
     }
     return static_cast<int32_t>(std::min(standing, check.tiles));
+}
+
+void ValidateScene(const Template& sceneTemplate, LoadErrors& errors) {
+    const RandomSeeds::Hold seeds;
+    Scene scratch;
+    LoadErrors build;
+    SpawnOptions options;
+    options.activate = false;
+    GameObject* root = Instantiate(scratch, sceneTemplate, options, &build);
+    if (!build.Empty() || !root) {
+        errors.messages.insert(errors.messages.end(), build.messages.begin(), build.messages.end());
+        if (!root && build.Empty()) errors.Add(sceneTemplate.file, "", "the scene could not be built");
+        return;
+    }
+    std::string missing;
+    auto need = [&](bool present, const char* type) {
+        if (!present) missing += std::string(missing.empty() ? "" : ", ") + type;
+    };
+    need(root->GetComponentInChildren<GameManagerBase>(true), "GameManager");
+    need(root->GetComponentInChildren<StorageManager>(true), "StorageManager");
+    need(root->GetComponentInChildren<FirstStartManager>(true), "FirstStartManager");
+    need(root->GetComponentInChildren<ABManager>(true), "ABManager");
+    need(root->GetComponentInChildren<LevelPrefabManager>(true), "LevelPrefabManager");
+    need(root->GetComponentInChildren<ThemeManager>(true), "ThemeManager");
+    need(root->GetComponentInChildren<CameraControl>(true), "CameraControl");
+    need(root->GetComponentInChildren<VFXManager>(true), "VFXManager");
+    need(root->GetComponentInChildren<LvlUI>(true), "LvlUI");
+    need(root->GetComponentInChildren<PlayerControl>(true), "PlayerControl");
+    need(root->GetComponentInChildren<PlayerAnimation>(true), "PlayerAnimation");
+    need(root->GetComponentInChildren<PlayerStore>(true), "PlayerStore");
+    need(root->GetComponentInChildren<TutorialCursor>(true), "TutorialCursor");
+    if (!missing.empty())
+        errors.Add(sceneTemplate.file, "", "the services a game needs are missing: no " + missing);
 }
 
 int32_t ValidateLevelList(const GameConfig& config, LoadErrors& errors) {

@@ -14,6 +14,9 @@ class GameConfig;
 
 // Returns how many tiles at most stay standing at the end of the level (0 when it cannot be told).
 int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors);
+// The scene a game starts from holds every service the game reaches without asking whether it
+// exists (the game manager, the progress store, the level list, the camera, the interface...).
+void ValidateScene(const Template& scene, LoadErrors& errors);
 // Every entry of the level list passes the check above; returns the largest set of standing
 // tiles over the list, which sizes the pool of winning-tile highlights.
 int32_t ValidateLevelList(const GameConfig& config, LoadErrors& errors);

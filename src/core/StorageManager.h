@@ -15,6 +15,10 @@ public:
     static constexpr const char* CLAIMED_SKIN_ID_KEY = "ClaimedSkinIdKey";
     static constexpr const char* SKIN_PERCENT_KEY = "SkinPercentKey";
 
+    // The most any stored counter (level, money, piggy bank, skins) holds. Far beyond play, and far
+    // enough below the 32-bit limit that adding any authored amount to it cannot overflow.
+    static constexpr int32_t kMaxCounter = 1000000000;
+
     const char* TypeName() const override { return "StorageManager"; }
 
     int32_t CurrentLevelIndex() const { return _currentLevelIndex; }

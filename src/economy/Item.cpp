@@ -68,7 +68,7 @@ const ItemRecord* ItemInfo(const Template* item) {
     const auto& root = item->root;
     if (root.is_object() && root.contains("components") && root["components"].is_array()) {
         for (const auto& c : root["components"]) {
-            if (!c.is_object() || c.value("type", std::string()) != "Item") continue;
+            if (!c.is_object() || !c.contains("type") || c["type"] != "Item") continue;
             record = std::make_unique<ItemRecord>();
             LoadErrors errors;
             FieldReader reader(c, item->file, "components(Item)", errors, item->owner ? item->owner : Assets::Current(),

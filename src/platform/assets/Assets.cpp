@@ -1,11 +1,15 @@
 #include "platform/assets/Assets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include <stb/stb_image.h>
 
+#include "platform/audio/WavFile.h"
 #include "platform/scene/Scene.h"
 
 namespace tf {
@@ -43,21 +47,74 @@ Assets::~Assets() {
 Assets* Assets::Current() { return LiveAssets().empty() ? nullptr : LiveAssets().back(); }
 
 bool Assets::ParseJsonFile(const fs::path& file, nlohmann::json& out, LoadErrors& errors) const {
-    std::ifstream in(file);
+    if (!contentDir.empty() && !InsideContent(file)) {
+        errors.Add(file.string(), "", "lies outside the content folder " + contentDir.string() +
+                                          " (a symbolic link leading out of it?); content is read only from inside it");
+        return false;
+    }
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        errors.Add(file.string(), "", "is a folder, not a file");
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         errors.Add(file.string(), "", "cannot be read (missing or not permitted)");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // Read one byte past the bound, so an oversized file is told apart from one of exactly the bound.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        errors.Add(file.string(), "", "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                                          " MB, the most a content file may hold");
+        return false;
+    }
+    return ParseJsonText(text, file.string(), out, errors);
+}
+
+bool Assets::ParseJsonText(const std::string& text, const std::string& file, nlohmann::json& out,
+                           LoadErrors& errors) {
+    if (text.size() > kMaxFileBytes) {
+        errors.Add(file, "", "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                                 " MB, the most a content file may hold");
+        return false;
+    }
+    // Deep nesting is cut off while parsing: everything that walks a value later recurses.
+    bool tooDeep = false;
+    auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxJsonDepth) tooDeep = true;
+        return !tooDeep;
+    };
     try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        out = nlohmann::json::parse(text, limitDepth);
+    } catch (const nlohmann::json::exception& e) {
         // The library's message carries the line and column of the fault.
         std::string what = e.what();
         auto pos = what.find("parse error");
-        errors.Add(file.string(), "", "is not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+        errors.Add(file, "", "is not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
         return false;
+    }
+    if (tooDeep) {
+        out = nullptr;
+        errors.Add(file, "", "nests lists and objects more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+        return false;
+    }
+    return true;
+}
+
+bool Assets::InsideContent(const fs::path& file) const {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(contentDir, ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    auto r = root.begin();
+    auto f = real.begin();
+    for (; r != root.end(); ++r, ++f) {
+        if (r->empty() && std::next(r) == root.end()) break;  // a trailing separator
+        if (f == real.end() || *f != *r) return false;
     }
     return true;
 }
@@ -124,10 +181,12 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
                 const auto& f = it.value()["floats"];
                 if (!f.is_object()) r.Error("floats", "expected an object of numbers");
                 for (auto fi = f.begin(); f.is_object() && fi != f.end(); ++fi) {
-                    if (fi.value().is_number())
-                        m->floats[fi.key()] = fi.value().get<float>();
+                    const auto& n = fi.value();
+                    if (n.is_number() && std::isfinite(n.get<double>()) &&
+                        std::fabs(n.get<double>()) <= FieldReader::kMaxMagnitude)
+                        m->floats[fi.key()] = n.get<float>();
                     else
-                        r.Error("floats." + fi.key(), "expected a number");
+                        r.Error("floats." + fi.key(), "expected a number from -1000000 to 1000000");
                 }
             }
             r.Finish();
@@ -141,6 +200,11 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
     if (fs::is_directory(spriteDir, ec)) {
         for (auto it = fs::directory_iterator(spriteDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file() || it->path().extension() != ".png") continue;
+            if (!InsideContent(it->path())) {
+                errors.Add(it->path().string(), "", "lies outside the content folder " + dir.string() +
+                                                        " (a symbolic link leading out of it?); content is read only from inside it");
+                continue;
+            }
             int w = 0, h = 0, comp = 0;
             if (!stbi_info(it->path().c_str(), &w, &h, &comp)) {
                 errors.Add(it->path().string(), "", "is not a readable PNG picture");
@@ -148,6 +212,22 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
             }
             Sprite* s = AddSprite(it->path().stem().string(), w, h);
             s->path = it->path().string();
+        }
+    }
+
+    // Sounds: every WAV under sounds/, decoded now so a broken one shows at load, not mid-level.
+    fs::path soundDir = dir / "sounds";
+    if (fs::is_directory(soundDir, ec)) {
+        for (auto it = fs::directory_iterator(soundDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file() || it->path().extension() != ".wav") continue;
+            auto sound = std::make_shared<Sound>();
+            sound->name = it->path().stem().string();
+            std::string why;
+            if (!ReadWavFile(it->path(), *sound, why)) {
+                errors.Add(it->path().string(), "", why);
+                continue;
+            }
+            AddSound(std::move(sound));
         }
     }
 
@@ -170,12 +250,55 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
 }
 
 void Assets::ValidateTemplates(LoadErrors& errors) const {
+    std::vector<const Template*> all;
+    for (const auto& [name, tpl] : templates) all.push_back(tpl.get());
+    CheckTemplates(all, errors);
+}
+
+void Assets::ValidateTemplate(const Template& tpl, LoadErrors& errors) const { CheckTemplates({&tpl}, errors); }
+
+void Assets::CheckTemplates(const std::vector<const Template*>& roots, LoadErrors& errors) const {
     Scene scratch;
-    for (const auto& [name, tpl] : templates) {
+    // Faults of the templates only reached from `roots` are not theirs to report.
+    LoadErrors reachedOnly;
+    std::map<const Template*, std::vector<TemplateUse>> uses;
+    std::set<const Template*> isRoot(roots.begin(), roots.end());
+    auto build = [&](const Template* t) {
         SpawnOptions options;
         options.activate = false;
-        Instantiate(scratch, *tpl, options, &errors);
-    }
+        options.uses = &uses[t];
+        Instantiate(scratch, *t, options, isRoot.count(t) ? &errors : &reachedOnly);
+    };
+    // A template that names itself, through any number of others, would build forever once a
+    // component spawns what it names: each such cycle is reported once, where it starts.
+    std::map<const Template*, int> state;  // 1 on the current path, 2 done
+    std::vector<std::pair<const Template*, const TemplateUse*>> path;
+    std::set<std::set<const Template*>> reported;
+    std::function<void(const Template*)> visit = [&](const Template* t) {
+        state[t] = 1;
+        build(t);
+        for (const TemplateUse& use : uses[t]) {
+            path.emplace_back(t, &use);
+            if (state[use.used] == 1) {
+                auto from = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == use.used; });
+                std::set<const Template*> members;
+                std::string chain;
+                for (auto it = from; it != path.end(); ++it) {
+                    members.insert(it->first);
+                    chain += it->first->name + " -> ";
+                }
+                chain += use.used->name;
+                if (reported.insert(members).second)
+                    errors.Add(from->first->file, from->second->field, "refers to itself (" + chain + ")");
+            } else if (state[use.used] == 0) {
+                visit(use.used);
+            }
+            path.pop_back();
+        }
+        state[t] = 2;
+    };
+    for (const Template* t : roots)
+        if (state[t] == 0) visit(t);
 }
 
 Material* Assets::FindMaterial(const std::string& name) const {
@@ -193,9 +316,20 @@ Sprite* Assets::FindSprite(const std::string& name) const {
     return it == sprites.end() ? nullptr : it->second.get();
 }
 
+void Assets::AddSound(std::shared_ptr<const Sound> sound) {
+    if (sound) sounds[sound->name] = std::move(sound);
+}
+
+std::shared_ptr<const Sound> Assets::FindSound(const std::string& name) const {
+    auto it = sounds.find(name);
+    return it == sounds.end() ? nullptr : it->second;
+}
+
 bool Assets::LoadText(const std::string& resourcePath, std::string& out) const {
     if (resourcePath.find("..") != std::string::npos) return false;
-    std::ifstream in(contentDir / (resourcePath + ".txt"));
+    const fs::path file = contentDir / (resourcePath + ".txt");
+    if (!InsideContent(file)) return false;
+    std::ifstream in(file);
     if (!in) return false;
     std::stringstream ss;
     ss << in.rdbuf();

@@ -1,5 +1,5 @@
-// Everything authored, loaded once and checked at load: materials, pictures, templates (level
-// definitions among them), text resources and configuration assets found by type.
+// Everything authored, loaded once and checked at load: materials, pictures, sounds, templates
+// (level definitions among them), text resources and configuration assets found by type.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "platform/assets/LoadErrors.h"
 #include "platform/assets/Template.h"
+#include "platform/audio/Sound.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 
@@ -35,25 +36,37 @@ public:
     // Differs for every Assets ever made, so caches keyed on it never mistake a new one for an old one.
     uint64_t Generation() const { return generation; }
 
-    // Loads materials.json, sprites/*.png, templates/**.json and levels/*.json from `contentDir`.
+    // Loads materials.json, sprites/*.png, sounds/*.wav, templates/**.json and levels/*.json from `contentDir`.
     bool Load(const std::filesystem::path& contentDir, LoadErrors& errors);
     // Builds every template once in a scratch scene so broken fields and paths show at load time.
+    // Also finds templates that name themselves through any chain of nested templates and fields.
     void ValidateTemplates(LoadErrors& errors) const;
+    // The same for one template (and the cycles through it), e.g. one just added.
+    void ValidateTemplate(const Template& tpl, LoadErrors& errors) const;
 
     Material* FindMaterial(const std::string& name) const;
     const Template* FindTemplate(const std::string& name) const;
     Sprite* FindSprite(const std::string& name) const;
+    // Shared, so a voice still sounding keeps its samples alive whatever happens to the assets.
+    std::shared_ptr<const Sound> FindSound(const std::string& name) const;
     // "TextFiles/names" → <content>/TextFiles/names.txt
     bool LoadText(const std::string& resourcePath, std::string& out) const;
+    // True when `file` resolves, symbolic links followed, to a place inside the content folder:
+    // content never reads from elsewhere on the machine.
+    bool InsideContent(const std::filesystem::path& file) const;
     const std::filesystem::path& ContentDir() const { return contentDir; }
 
     Material* AddMaterial(const std::string& name, const Color& color);
     Template* AddTemplate(const std::string& name, nlohmann::json root, const std::string& file = "<memory>");
     Sprite* AddSprite(const std::string& name, int width, int height);
+    void AddSound(std::shared_ptr<const Sound> sound);
 
     // Reads a configuration asset of type T from a JSON file; faults go to `errors`.
     template <class T>
     T* LoadConfig(const std::filesystem::path& file, LoadErrors& errors);
+    // The same from JSON text already in memory; `file` names it in messages.
+    template <class T>
+    T* LoadConfigText(const std::string& text, const std::string& file, LoadErrors& errors);
     template <class T>
     void AddConfig(std::unique_ptr<T> asset) {
         configs[typeid(T)].push_back(std::move(asset));
@@ -69,12 +82,14 @@ public:
 
 private:
     bool ParseJsonFile(const std::filesystem::path& file, nlohmann::json& out, LoadErrors& errors) const;
+    void CheckTemplates(const std::vector<const Template*>& roots, LoadErrors& errors) const;
     friend class AssetsLoader;
 
     std::filesystem::path contentDir;
     std::map<std::string, std::unique_ptr<Material>> materials;
     std::map<std::string, std::unique_ptr<Template>> templates;
     std::map<std::string, std::unique_ptr<Sprite>> sprites;
+    std::map<std::string, std::shared_ptr<const Sound>> sounds;
     std::map<std::type_index, std::vector<std::unique_ptr<ScriptableObject>>> configs;
     uint64_t generation = 0;
 
@@ -83,6 +98,12 @@ public:
     bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, LoadErrors& errors) const {
         return ParseJsonFile(file, out, errors);
     }
+    // Parses JSON text with the same limits as a content file; `file` names it in messages.
+    static bool ParseJsonText(const std::string& text, const std::string& file, nlohmann::json& out,
+                              LoadErrors& errors);
+    // Bounds on one content file, so a broken or hostile file cannot exhaust memory or the stack.
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr int kMaxJsonDepth = 64;
 };
 
 }  // namespace tf
@@ -97,6 +118,21 @@ T* Assets::LoadConfig(const std::filesystem::path& file, LoadErrors& errors) {
     auto asset = std::make_unique<T>();
     asset->file = file.string();
     FieldReader reader(j, file.string(), "", errors, this, nullptr);
+    if (!j.is_object()) errors.Add(file.string(), "", "expected a JSON object");
+    asset->Reflect(reader);
+    reader.Finish();
+    T* raw = asset.get();
+    AddConfig<T>(std::move(asset));
+    return raw;
+}
+template <class T>
+T* Assets::LoadConfigText(const std::string& text, const std::string& file, LoadErrors& errors) {
+    nlohmann::json j;
+    if (!ParseJsonText(text, file, j, errors)) return nullptr;
+    auto asset = std::make_unique<T>();
+    asset->file = file;
+    FieldReader reader(j, file, "", errors, this, nullptr);
+    if (!j.is_object()) errors.Add(file, "", "expected a JSON object");
     asset->Reflect(reader);
     reader.Finish();
     T* raw = asset.get();

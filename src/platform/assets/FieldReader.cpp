@@ -17,6 +17,34 @@ std::string Describe(const json& j) {
     return s;
 }
 
+// A whole number inside the authored bounds; unsigned values past the signed range are refused too.
+bool WholeInRange(const json& j, int64_t lo, int64_t hi, int64_t& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi) || hi < 0) return false;
+        out = static_cast<int64_t>(u);
+        return out >= lo;
+    }
+    out = j.get<int64_t>();
+    return out >= lo && out <= hi;
+}
+
+bool NumberInRange(const json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= FieldReader::kMaxMagnitude;
+}
+
+std::string WholeRange() {
+    return "a whole number from " + std::to_string(-FieldReader::kMaxWhole) + " to " +
+           std::to_string(FieldReader::kMaxWhole);
+}
+std::string NumberRange() {
+    return "a number from -" + std::to_string(static_cast<long>(FieldReader::kMaxMagnitude)) + " to " +
+           std::to_string(static_cast<long>(FieldReader::kMaxMagnitude));
+}
+
 bool ParseHexColor(const std::string& s, Color& out) {
     if (s.size() != 7 && s.size() != 9) return false;
     if (s[0] != '#') return false;
@@ -51,6 +79,13 @@ void FieldReader::Error(const std::string& field, const std::string& reason) {
     errors.Add(file, Join(field), reason);
 }
 
+bool FieldReader::ListFits(const std::string& field, const json& list) {
+    if (list.size() <= kMaxListEntries) return true;
+    Error(field, "has " + std::to_string(list.size()) + " entries; a list holds at most " +
+                     std::to_string(kMaxListEntries));
+    return false;
+}
+
 void FieldReader::Finish() {
     if (!node.is_object()) return;
     for (auto it = node.begin(); it != node.end(); ++it) {
@@ -70,24 +105,23 @@ void FieldReader::Field(const char* name, bool& v) {
 void FieldReader::Field(const char* name, int32_t& v) {
     if (!Has(name)) return;
     const auto& j = node[name];
-    if (!j.is_number_integer() || j.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-        j.get<int64_t>() > std::numeric_limits<int32_t>::max())
-        return Error(name, "expected a whole number, got " + Describe(j));
-    v = static_cast<int32_t>(j.get<int64_t>());
+    int64_t n = 0;
+    if (!WholeInRange(j, -kMaxWhole, kMaxWhole, n)) return Error(name, "expected " + WholeRange() + ", got " + Describe(j));
+    v = static_cast<int32_t>(n);
 }
 
 void FieldReader::Field(const char* name, uint8_t& v) {
     if (!Has(name)) return;
     const auto& j = node[name];
-    if (!j.is_number_integer() || j.get<int64_t>() < 0 || j.get<int64_t>() > 255)
-        return Error(name, "expected a whole number from 0 to 255, got " + Describe(j));
-    v = static_cast<uint8_t>(j.get<int64_t>());
+    int64_t n = 0;
+    if (!WholeInRange(j, 0, 255, n)) return Error(name, "expected a whole number from 0 to 255, got " + Describe(j));
+    v = static_cast<uint8_t>(n);
 }
 
 void FieldReader::Field(const char* name, float& v) {
     if (!Has(name)) return;
     const auto& j = node[name];
-    if (!j.is_number() || !std::isfinite(j.get<double>())) return Error(name, "expected a number, got " + Describe(j));
+    if (!NumberInRange(j)) return Error(name, "expected " + NumberRange() + ", got " + Describe(j));
     v = j.get<float>();
 }
 
@@ -101,16 +135,16 @@ void FieldReader::Field(const char* name, std::string& v) {
 void FieldReader::Field(const char* name, Vector2& v) {
     if (!Has(name)) return;
     const auto& j = node[name];
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-        return Error(name, "expected [x, y], got " + Describe(j));
+    if (!j.is_array() || j.size() != 2 || !NumberInRange(j[0]) || !NumberInRange(j[1]))
+        return Error(name, "expected [x, y], each " + NumberRange() + ", got " + Describe(j));
     v = {j[0].get<float>(), j[1].get<float>()};
 }
 
 void FieldReader::Field(const char* name, Vector3& v) {
     if (!Has(name)) return;
     const auto& j = node[name];
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        return Error(name, "expected [x, y, z], got " + Describe(j));
+    if (!j.is_array() || j.size() != 3 || !NumberInRange(j[0]) || !NumberInRange(j[1]) || !NumberInRange(j[2]))
+        return Error(name, "expected [x, y, z], each " + NumberRange() + ", got " + Describe(j));
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
@@ -124,7 +158,7 @@ void FieldReader::Field(const char* name, Color& v) {
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         bool ok = true;
-        for (const auto& c : j) ok = ok && c.is_number() && c.get<float>() >= 0 && c.get<float>() <= 1;
+        for (const auto& c : j) ok = ok && c.is_number() && c.get<double>() >= 0 && c.get<double>() <= 1;
         if (ok) {
             v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
             return;
@@ -135,8 +169,9 @@ void FieldReader::Field(const char* name, Color& v) {
 
 template <class T, class Check>
 static void ReadNumberList(FieldReader& r, const json& j, const char* name, std::vector<T>& v, Check check,
-                           const char* expect) {
+                           const std::string& expect) {
     if (!j.is_array()) return r.Error(name, std::string("expected a list of ") + expect);
+    if (!r.ListFits(name, j)) return;
     std::vector<T> out;
     for (size_t i = 0; i < j.size(); ++i) {
         if (!check(j[i])) {
@@ -150,20 +185,32 @@ static void ReadNumberList(FieldReader& r, const json& j, const char* name, std:
 
 void FieldReader::Field(const char* name, std::vector<int32_t>& v) {
     if (!Has(name)) return;
-    ReadNumberList(*this, node[name], name, v, [](const auto& e) { return e.is_number_integer(); }, "whole numbers");
+    ReadNumberList(
+        *this, node[name], name, v,
+        [](const auto& e) {
+            int64_t n = 0;
+            return WholeInRange(e, -kMaxWhole, kMaxWhole, n);
+        },
+        "whole numbers from " + std::to_string(-kMaxWhole) + " to " + std::to_string(kMaxWhole));
 }
 
 void FieldReader::Field(const char* name, std::vector<uint8_t>& v) {
     if (!Has(name)) return;
     ReadNumberList(
         *this, node[name], name, v,
-        [](const auto& e) { return e.is_number_integer() && e.template get<int64_t>() >= 0 && e.template get<int64_t>() <= 255; },
+        [](const auto& e) {
+            int64_t n = 0;
+            return WholeInRange(e, 0, 255, n);
+        },
         "whole numbers from 0 to 255");
 }
 
 void FieldReader::Field(const char* name, std::vector<float>& v) {
     if (!Has(name)) return;
-    ReadNumberList(*this, node[name], name, v, [](const auto& e) { return e.is_number(); }, "numbers");
+    ReadNumberList(
+        *this, node[name], name, v, [](const auto& e) { return NumberInRange(e); },
+        "numbers from -" + std::to_string(static_cast<long>(kMaxMagnitude)) + " to " +
+            std::to_string(static_cast<long>(kMaxMagnitude)));
 }
 
 void FieldReader::Field(const char* name, std::vector<std::string>& v) {
@@ -184,6 +231,7 @@ void FieldReader::AssetList(const char* name, std::vector<T*>& v, F find, const 
     if (!Has(name)) return;
     const auto& j = node[name];
     if (!j.is_array()) return Error(name, std::string("expected a list of ") + kind + " names");
+    if (!ListFits(name, j)) return;
     std::vector<T*> out;
     for (size_t i = 0; i < j.size(); ++i) {
         std::string field = std::string(name) + "[" + std::to_string(i) + "]";
@@ -224,13 +272,18 @@ void FieldReader::Field(const char* name, const Template*& v) {
     if (!j.is_string()) return Error(name, "expected a template name");
     v = assets ? assets->FindTemplate(j.get<std::string>()) : nullptr;
     if (!v) Error(name, "no template named \"" + j.get<std::string>() + "\"");
+    if (v && instance) instance->usedTemplates.emplace_back(v, Join(name));
 }
 
 void FieldReader::Field(const char* name, std::vector<const Template*>& v) {
     std::vector<Template*> tmp;
     AssetList(name, tmp, [this](const std::string& n) { return const_cast<Template*>(assets->FindTemplate(n)); },
               "template");
-    if (node.is_object() && node.contains(name)) v.assign(tmp.begin(), tmp.end());
+    if (!node.is_object() || !node.contains(name)) return;
+    v.assign(tmp.begin(), tmp.end());
+    if (instance)
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i]) instance->usedTemplates.emplace_back(v[i], Join(std::string(name) + "[" + std::to_string(i) + "]"));
 }
 
 void FieldReader::Field(const char* name, Sprite*& v) {

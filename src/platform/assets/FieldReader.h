@@ -26,10 +26,18 @@ class Template;
 struct InstanceContext {
     GameObject* root = nullptr;
     std::vector<std::function<void()>> pendingRefs;
+    // Templates named by component fields of this instance's own file (see TemplateUse).
+    std::vector<std::pair<const Template*, std::string>> usedTemplates;
 };
 
 class FieldReader {
 public:
+    // Bounds on every authored number and list: no count, size or duration in this game comes near
+    // them, and a value past them is a slip that would otherwise exhaust memory or time at run time.
+    static constexpr int64_t kMaxWhole = 1000000;
+    static constexpr double kMaxMagnitude = 1e6;
+    static constexpr size_t kMaxListEntries = 10000;
+
     FieldReader(const nlohmann::json& object, std::string file, std::string path, LoadErrors& errors,
                 const Assets* assets, InstanceContext* instance = nullptr);
 
@@ -85,6 +93,7 @@ public:
             Error(name, "expected a list of object paths");
             return;
         }
+        if (!ListFits(name, arr)) return;
         v.assign(arr.size(), Ref<T>());
         for (size_t i = 0; i < arr.size(); ++i) {
             std::string field = std::string(name) + "[" + std::to_string(i) + "]";
@@ -127,6 +136,7 @@ public:
             Error(name, "expected a list of objects");
             return;
         }
+        if (!ListFits(name, arr)) return;
         records.assign(arr.size(), R{});
         for (size_t i = 0; i < arr.size(); ++i) {
             std::string field = Join(std::string(name) + "[" + std::to_string(i) + "]");
@@ -146,6 +156,8 @@ public:
     }
     // Reports every key that no Field call asked for: usually a misspelt field name.
     void Finish();
+    // False, with the bound in the message, for a list longer than kMaxListEntries.
+    bool ListFits(const std::string& field, const nlohmann::json& list);
     void Error(const std::string& field, const std::string& reason);
     LoadErrors& Errors() { return errors; }
     const std::string& File() const { return file; }

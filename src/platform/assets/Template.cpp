@@ -1,5 +1,8 @@
 #include "platform/assets/Template.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/assets/Assets.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
@@ -25,8 +28,11 @@ bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string
               LoadErrors& errors) {
     if (!node.contains(key)) return false;
     const auto& j = node[key];
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
-        errors.Add(file, path + key, "expected [x, y, z]");
+    auto fits = [](const json& n) {
+        return n.is_number() && std::isfinite(n.get<double>()) && std::fabs(n.get<double>()) <= FieldReader::kMaxMagnitude;
+    };
+    if (!j.is_array() || j.size() != 3 || !fits(j[0]) || !fits(j[1]) || !fits(j[2])) {
+        errors.Add(file, path + key, "expected [x, y, z], each a number from -1000000 to 1000000");
         return false;
     }
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
@@ -36,14 +42,38 @@ bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string
 const std::vector<std::string> kNodeKeys = {"name", "tag", "active", "position", "rotation", "scale",
                                             "components", "children", "template", "//"};
 
+// What one build shares across its nested templates: the templates being built (a template met
+// again inside itself is a cycle), the object budget and, for validation, the names met.
+struct BuildState {
+    std::vector<const Template*> open;
+    int objects = 0;
+    bool overBudget = false;
+    std::vector<TemplateUse>* uses = nullptr;
+};
+
+std::string CycleText(const std::vector<const Template*>& open, const Template* again) {
+    std::string s;
+    auto at = std::find(open.begin(), open.end(), again);
+    for (; at != open.end(); ++at) s += (*at)->name + " -> ";
+    return s + again->name;
+}
+
 GameObject* Build(Scene& scene, const Assets& assets, const json& node, const std::string& file,
-                  const std::string& path, GameObject* parent, InstanceContext& ctx, LoadErrors& errors, int depth) {
-    if (depth > 32) {
-        errors.Add(file, path, "templates nest more than 32 levels deep (a template that contains itself?)");
+                  const std::string& path, GameObject* parent, InstanceContext& ctx, LoadErrors& errors, int depth,
+                  BuildState& state) {
+    if (depth > kMaxTemplateDepth) {
+        errors.Add(file, path, "objects nest more than " + std::to_string(kMaxTemplateDepth) + " levels deep");
         return nullptr;
     }
     if (!node.is_object()) {
         errors.Add(file, path, "expected an object");
+        return nullptr;
+    }
+    if (++state.objects > kMaxTemplateObjects) {
+        if (!state.overBudget)
+            errors.Add(file, path, "the template builds more than " + std::to_string(kMaxTemplateObjects) +
+                                       " objects, the most one template may hold");
+        state.overBudget = true;
         return nullptr;
     }
     GameObject* o = nullptr;
@@ -52,23 +82,38 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
         const auto& t = node["template"];
         const Template* nested = t.is_string() ? assets.FindTemplate(t.get<std::string>()) : nullptr;
         if (!nested) {
-            errors.Add(file, path + "template", "no template named " + t.dump());
+            errors.Add(file, path + "template",
+                       t.is_string() ? "no template named " + t.dump() : "expected a template name, got " + t.dump());
             return nullptr;
         }
+        if (std::find(state.open.begin(), state.open.end(), nested) != state.open.end()) {
+            errors.Add(file, path + "template", "refers to itself (" + CycleText(state.open, nested) + ")");
+            return nullptr;
+        }
+        if (state.uses && state.open.size() == 1) state.uses->push_back({nested, path + "template"});
         InstanceContext inner;
-        o = Build(scene, assets, nested->root, nested->file, "", parent, inner, errors, depth + 1);
+        state.open.push_back(nested);
+        auto* outerUses = state.uses;
+        state.uses = nullptr;  // names met inside the nested template belong to that template
+        o = Build(scene, assets, nested->root, nested->file, "", parent, inner, errors, depth + 1, state);
+        state.uses = outerUses;
+        state.open.pop_back();
         if (!o) return nullptr;
         // Paths inside the nested template are relative to its own root, which is complete now.
         inner.root = o;
         for (auto& link : inner.pendingRefs) link();
     } else {
-        std::string name = node.value("name", std::string("GameObject"));
-        o = scene.CreateGameObject(name, parent);
+        o = scene.CreateGameObject("GameObject", parent);
     }
     for (auto it = node.begin(); it != node.end(); ++it)
         if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end())
             errors.Add(file, path + it.key(), "unknown field");
-    if (node.contains("name") && node["name"].is_string()) o->name = node["name"].get<std::string>();
+    if (node.contains("name")) {
+        if (node["name"].is_string())
+            o->name = node["name"].get<std::string>();
+        else
+            errors.Add(file, path + "name", "expected a text, got " + node["name"].dump());
+    }
     if (node.contains("tag")) {
         if (node["tag"].is_string())
             o->tag = node["tag"].get<std::string>();
@@ -88,11 +133,20 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
     if (node.contains("components")) {
         const auto& comps = node["components"];
         if (!comps.is_array()) errors.Add(file, path + "components", "expected a list");
-        for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
+        if (comps.is_array() && comps.size() > FieldReader::kMaxListEntries) {
+            errors.Add(file, path + "components",
+                       "has " + std::to_string(comps.size()) + " entries; a list holds at most " +
+                           std::to_string(FieldReader::kMaxListEntries));
+        }
+        for (size_t i = 0; comps.is_array() && i < comps.size() && i < FieldReader::kMaxListEntries; ++i) {
             std::string cpath = path + "components[" + std::to_string(i) + "]";
             const auto& c = comps[i];
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            if (!c.is_object() || !c.contains("type")) {
                 errors.Add(file, cpath, "expected an object with a \"type\"");
+                continue;
+            }
+            if (!c["type"].is_string()) {
+                errors.Add(file, cpath + ".type", "expected the name of a component type, got " + c["type"].dump());
                 continue;
             }
             std::string type = c["type"].get<std::string>();
@@ -102,17 +156,21 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
                 continue;
             }
             Component* raw = o->AttachComponentSilently(std::move(comp));
+            const size_t usedBefore = ctx.usedTemplates.size();
             FieldReader reader(c, file, cpath + "(" + type + ")", errors, &assets, &ctx);
             raw->Reflect(reader);
             reader.Finish();
+            if (state.uses && state.open.size() == 1)
+                for (size_t u = usedBefore; u < ctx.usedTemplates.size(); ++u)
+                    state.uses->push_back({ctx.usedTemplates[u].first, ctx.usedTemplates[u].second});
         }
     }
     if (node.contains("children")) {
         const auto& kids = node["children"];
         if (!kids.is_array()) errors.Add(file, path + "children", "expected a list");
-        for (size_t i = 0; kids.is_array() && i < kids.size(); ++i)
+        for (size_t i = 0; kids.is_array() && i < kids.size() && !state.overBudget; ++i)
             Build(scene, assets, kids[i], file, path + "children[" + std::to_string(i) + "].", o, ctx, errors,
-                  depth + 1);
+                  depth + 1, state);
     }
     return o;
 }
@@ -128,7 +186,10 @@ GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& o
         return nullptr;
     }
     InstanceContext ctx;
-    GameObject* root = Build(scene, *assets, tpl.root, tpl.file, "", nullptr, ctx, errs, 0);
+    BuildState state;
+    state.open.push_back(&tpl);
+    state.uses = options.uses;
+    GameObject* root = Build(scene, *assets, tpl.root, tpl.file, "", nullptr, ctx, errs, 0, state);
     if (!root) {
         for (const auto& m : local.messages) Log::Error(m);
         return nullptr;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +19,6 @@ namespace tf {
 
 class Assets;
 class Scene;
-
-class Assets;
 
 class Template : public Object {
 public:
@@ -35,7 +34,7 @@ public:
     static ComponentRegistry& Global();
     template <class T>
     void Register(const std::string& typeName) {
-        factories[typeName] = [] { return std::make_unique<T>(); };
+        factories[typeName] = [] { return MakeComponent<T>(); };
     }
     std::unique_ptr<Component> Create(const std::string& typeName) const;
     bool Has(const std::string& typeName) const { return factories.count(typeName) != 0; }
@@ -44,13 +43,27 @@ private:
     std::map<std::string, std::function<std::unique_ptr<Component>()>> factories;
 };
 
+// A template named by another one: nested in its hierarchy, or in a component's field (a tile, a
+// spawned object). Collected at load so that cycles are found before anything is built at run time.
+struct TemplateUse {
+    const Template* used = nullptr;
+    std::string field;  // where the name stands, as messages write it
+};
+
 struct SpawnOptions {
     GameObject* parent = nullptr;
     bool worldPose = false;  // place at `position` / `rotation` in world space instead of the authored pose
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     bool activate = true;    // run Awake / OnEnable now (false only for validation)
+    // Validation only: receives every template this one names in its own file.
+    std::vector<TemplateUse>* uses = nullptr;
 };
+
+// The most objects one instance may hold, nested templates included.
+constexpr int kMaxTemplateObjects = 20000;
+// The most levels of children and nested templates below a template's root.
+constexpr int kMaxTemplateDepth = 32;
 
 // Builds a live copy of `tpl`. Faults are added to `errors` when given, else logged.
 GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& options = {},

@@ -102,6 +102,50 @@ bool PrepareDirectory(const fs::path& dir, std::string* error) {
     return true;
 }
 
+// SQLite follows a symbolic link where the store's file (or its -wal/-shm companions) should be, and
+// would create or overwrite whatever it points at: a link is accepted only when it stays inside the
+// data directory.
+bool LinksStayInside(const fs::path& dir, const fs::path& file, std::string* error) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(dir, ec);
+    if (ec) {
+        *error = fmt::format("cannot resolve the data directory '{}': {}", dir.string(), ec.message());
+        return false;
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const fs::path p = fs::path(file.string() + suffix);
+        std::error_code ignored;
+        if (!fs::is_symlink(fs::symlink_status(p, ignored))) continue;
+        ec.clear();
+        // Followed link by link: a dangling link has no canonical form of its own.
+        auto isLink = [](const fs::path& q) {
+            std::error_code ignored;  // a missing file is simply no link
+            return fs::is_symlink(fs::symlink_status(q, ignored));
+        };
+        fs::path target = p;
+        for (int hops = 0; hops < 40 && !ec && isLink(target); ++hops) {
+            const fs::path next = fs::read_symlink(target, ec);
+            target = next.is_absolute() ? next : target.parent_path() / next;
+        }
+        if (!ec && isLink(target)) ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        if (!ec) target = fs::weakly_canonical(target, ec);
+        bool inside = !ec;
+        if (inside) {
+            auto r = root.begin();
+            auto t = target.begin();
+            for (; inside && r != root.end(); ++r, ++t) inside = t != target.end() && *t == *r;
+            inside = inside && t != target.end();  // the folder itself is no file
+        }
+        if (!inside) {
+            *error = fmt::format("'{}' is a symbolic link leading out of the data directory '{}'; the progress "
+                                 "store is kept only inside it",
+                                 p.string(), dir.string());
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string LocalTimeStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
@@ -226,6 +270,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& dataDir, std:
     if (!PrepareDirectory(dataDir, &err)) return nullptr;
 
     const fs::path file = dataDir / FileName;
+    if (!LinksStayInside(dataDir, file, &err)) return nullptr;
     bool damaged = false;
     std::string reason;
     if (auto store = TryOpen(file, &damaged, &reason)) return store;

@@ -241,6 +241,48 @@ TEST_F(KeyValueStoreTest, CreatesMissingDataDirectories) {
     EXPECT_TRUE(fs::exists(StoreFile()));
 }
 
+// SQLite would follow a link where the store file or its companions lie and write wherever it
+// points; a link leading out of the data directory is refused before anything is opened.
+TEST_F(KeyValueStoreTest, LinksLeadingOutOfTheDataDirectoryAreRefused) {
+    struct Case {
+        const char* what;
+        std::string link;       // the name inside the data directory
+        fs::path target;        // where it points
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"a dangling store link outside", KeyValueStore::FileName, root / "elsewhere.sqlite3", true},
+        {"a store link to a file outside", KeyValueStore::FileName, root / "existing.sqlite3", true},
+        {"a -wal link outside", std::string(KeyValueStore::FileName) + "-wal", root / "elsewhere-wal", true},
+        {"a link to a chain of links outside", KeyValueStore::FileName, root / "hop", true},
+        {"a relative link staying inside", KeyValueStore::FileName, "kept/progress.sqlite3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataDir);
+        fs::remove_all(root / "elsewhere.sqlite3");
+        fs::remove_all(root / "elsewhere-wal");
+        fs::create_directories(dataDir / "kept");
+        WriteBytes(root / "existing.sqlite3", "");
+        fs::remove(root / "hop");
+        fs::create_symlink(root / "elsewhere.sqlite3", root / "hop");
+        fs::create_symlink(c.target, dataDir / c.link);
+        std::string error;
+        auto store = KeyValueStore::Open(dataDir, &error);
+        if (c.refused) {
+            EXPECT_EQ(store, nullptr);
+            EXPECT_THAT(error, HasSubstr("symbolic link leading out of the data directory"));
+            EXPECT_THAT(error, HasSubstr(c.link));
+            EXPECT_FALSE(fs::exists(root / "elsewhere.sqlite3"));
+            EXPECT_EQ(ReadBytes(root / "existing.sqlite3"), "");
+        } else {
+            ASSERT_NE(store, nullptr) << error;
+            store->SetInt("k", 1);
+            EXPECT_TRUE(fs::exists(dataDir / "kept" / "progress.sqlite3"));
+        }
+    }
+}
+
 TEST_F(KeyValueStoreTest, UnusableLocationGivesNullAndAnErrorNamingThePath) {
     const fs::path regularFile = root / "not-a-dir";
     WriteBytes(regularFile, "x");
