@@ -10,6 +10,7 @@
 namespace tf {
 
 class Assets;
+class AudioService;
 class Scene;
 class KeyValueStore;
 class InputSource;
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<KeyValueStore> store;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<InputSource> finger;
+    std::shared_ptr<AudioService> audio;
 };
 
 // The whole program: parse, init, run the frames, exit code.

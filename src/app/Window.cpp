@@ -11,6 +11,8 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/SdlInput.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/sdl/SdlAudioDevice.h"
 #include "platform/log/Log.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/scene/Scene.h"
@@ -177,6 +179,15 @@ int RunWindowed(Game& game, const Options& options) {
         return kExitBadArguments;
     }
     Log::Info("Window - " + window.ContextName());
+    // The speaker is a nicety: without one the game plays on in silence, said once in the log.
+    SdlAudioDevice speaker;
+    if (!offscreen && AudioService::Current()) {
+        std::string why;
+        if (speaker.Open(*AudioService::Current(), why))
+            Log::Info("Audio - " + speaker.Description());
+        else
+            Log::Info("Audio - no audio device (" + why + "); playing without sound");
+    }
 
     Scene& scene = game.GetScene();
     SdlInput sdl;

@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/Time.h"
+#include "presentation/SoundManager.h"
 #include "presentation/VFXManager.h"
 
 namespace tf {
@@ -81,6 +82,7 @@ void CoinTrigger::OnTriggerEnter(Collider& other) {
     purse->AddCoins(config ? config->Other.coinMultiplier : 1);
     if (GameObject* coin = parent.Get()) coin->SetActive(false);
     if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetCoinCollectedEffect(GetTransform().GetPosition());
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayCoin();
 }
 
 void CoinSpin::Reflect(FieldReader& f) {

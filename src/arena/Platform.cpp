@@ -14,6 +14,7 @@
 #include "platform/render/Renderers.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SoundManager.h"
 #include "presentation/VFXManager.h"
 
 namespace tf {
@@ -121,6 +122,7 @@ void Platform::SmoothlyRemoveImage() {
 void Platform::RemoveCurrentPlatform(float delay) {
     if (prohibitedToVanish) return;
     delay = std::max(0.0f, delay);
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayDissolve();
     // The step dies if the tile goes off some other way first; the dissolve is owned by this
     // component and so keeps running after the switch-off, finishing at twice the delay.
     StartDelayed(delay, [this] {
@@ -185,12 +187,14 @@ void WaterTrigger::OnTriggerEnter(Collider& other) {
             rb->SetVelocity(Vector3(0, v.y, 0));
         }
         if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetSplashEffect(splashAt);
+        if (SoundManager* sounds = SoundManager::Get()) sounds->PlaySplash();
         if (PlayerControl* player = Singleton<PlayerControl>::Instance()) player->isPlayerAliwe = false;
         if (LevelManager* controller = Singleton<LevelManager>::Instance()) controller->LevelComplete(false);
         return;
     }
     if (body->CompareTag("Enemy")) {
         if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetSplashEffect(splashAt);
+        if (SoundManager* sounds = SoundManager::Get()) sounds->PlaySplash();
         // The runner's collider may sit on a child of the object that carries the runner.
         for (GameObject* o = body; o; o = o->GetParent()) {
             if (Enemy* enemy = o->GetComponent<Enemy>()) {

@@ -12,6 +12,7 @@
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
 #include "presentation/LvlUI.h"
+#include "presentation/SoundManager.h"
 #include "presentation/VFXManager.h"
 
 namespace tf {
@@ -43,6 +44,7 @@ void PlatformLetterCounter::CheckLetterPlatform(char letter, Platform* currentPl
     if (letter != wordsLetters[letterIndex]) return;
     lastPlatform = Ref<Platform>(currentPlatform);
     if (LvlUI* ui = Singleton<LvlUI>::Instance()) ui->RenewWordProgress(letter);
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayRight();
 
     if (static_cast<size_t>(letterIndex) + 1 < wordsLetters.size()) {
         if (LvlUI* ui = Singleton<LvlUI>::Instance()) ui->CorrectLetterEffect();

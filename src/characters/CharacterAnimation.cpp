@@ -6,6 +6,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/input/Input.h"
+#include "presentation/SoundManager.h"
 
 namespace tf {
 
@@ -34,10 +35,12 @@ void PlayerAnimation::Update() {
 
 void PlayerAnimation::PlayerMotionState(bool state) {
     if (Animator* a = playerAnimator.Get()) a->SetBool(kRunStay, state);
+    if (SoundManager* sounds = SoundManager::Get()) sounds->SetRunning(state);
 }
 
 void PlayerAnimation::Fall() {
     if (Animator* a = playerAnimator.Get()) a->SetTrigger(kFall);
+    if (SoundManager* sounds = SoundManager::Get()) sounds->SetRunning(false);
 }
 
 void PlayerAnimation::Dance() {

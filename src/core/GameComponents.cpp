@@ -53,6 +53,7 @@
 #include "presentation/Cursor.h"
 #include "presentation/LvlUI.h"
 #include "presentation/SkinRevealer.h"
+#include "presentation/SoundManager.h"
 #include "presentation/TutorialCursor.h"
 #include "presentation/UIManager.h"
 #include "presentation/UIScaler.h"
@@ -107,6 +108,7 @@ void RegisterGameComponents() {
     r.Register<VFXManager>("VFXManager");
     r.Register<LvlUI>("LvlUI");
     r.Register<SkinRevealer>("SkinRevealer");
+    r.Register<SoundManager>("SoundManager");
     r.Register<ButtonScaler>("ButtonScaler");
     r.Register<UIScaler>("UIScaler");
     r.Register<CanvasEffectManager>("CanvasEffectManager");

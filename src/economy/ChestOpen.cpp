@@ -8,6 +8,7 @@
 #include "platform/assets/FieldReader.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SoundManager.h"
 
 namespace tf {
 
@@ -85,6 +86,7 @@ void ChestOpen::PressOpen() {
 }
 
 void ChestOpen::OpenChest() {
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayChestOpen();
     Ref<ChestOpen> self(this);
     if (Button* b = exitButton.Get()) b->interactable = false;
     StartDelayed(ExitLockTime(), [self] {

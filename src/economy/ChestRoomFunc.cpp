@@ -13,6 +13,7 @@
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SoundManager.h"
 #include "presentation/UIManager.h"
 #include "services/AnalyticsManager.h"
 
@@ -211,6 +212,7 @@ void ChestRoomFunc::PressChest(size_t c) {
 
 void ChestRoomFunc::ChestOpenFunc(Image* chestTop) {
     if (keysQuantity <= 0 || delay) return;
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayChestOpen();
     textToRenew = true;
     ++openChestCount;
     Ref<Image> lid(chestTop);

@@ -1,6 +1,7 @@
 #include "economy/FortuneWheel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "economy/Item.h"
 #include "economy/RailsDrop.h"
@@ -12,6 +13,7 @@
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SoundManager.h"
 
 namespace tf {
 
@@ -114,8 +116,13 @@ void FortuneWheel::Spin(int32_t sector, int32_t sectors) {
     const int32_t offset = Random::Global().Range(margin, seg - margin);
     Ref<WheelDisc> disc(rbWheel.Get());
     auto get = [disc] { return disc ? disc->rotation : 0.0f; };
-    auto set = [disc](float v) {
+    // Each sector's edge passing the pointer is a peg's tick.
+    auto set = [disc, seg, peg = std::numeric_limits<int>::min()](float v) mutable {
         if (disc) disc->rotation = v;
+        const int now = static_cast<int>(std::floor(v / static_cast<float>(seg)));
+        if (peg != std::numeric_limits<int>::min() && now != peg)
+            if (SoundManager* sounds = SoundManager::Get()) sounds->PlayWheelTick();
+        peg = now;
     };
     const float firstEnd = (disc ? disc->Orientation() : 0.0f) + 360.0f;
     const float finalAngle = 1440.0f + static_cast<float>(sector * seg + offset);
@@ -145,6 +152,7 @@ void FortuneWheel::FinishRotationEffects() {
     }
     if (Button* b = spinButton.Get()) b->interactable = true;
     if (StarBurst* e = congratulationsEffect.Get()) e->Play();
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayWheelStop();
     if (Text* t = resultText.Get(); t && pendingItem) t->text = "You won: " + ItemDisplayName(pendingItem);
     pendingItem = nullptr;
 }

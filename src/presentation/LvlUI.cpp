@@ -22,6 +22,7 @@
 #include "platform/ui/Widgets.h"
 #include "presentation/ButtonScaler.h"
 #include "presentation/SkinRevealer.h"
+#include "presentation/SoundManager.h"
 #include "presentation/UIManager.h"
 #include "services/AdManager.h"
 
@@ -408,6 +409,7 @@ void LvlUI::HideLvlInf() {
 
 void LvlUI::RenewTimerInf(float seconds, float minutes) {
     if (Text* t = timerText.Get()) t->text = FormatTimer(seconds, minutes);
+    if (SoundManager* sounds = SoundManager::Get()) sounds->CountdownAt(seconds, minutes);
 }
 
 std::string LvlUI::FormatTimer(float seconds, float minutes) { return TimerPart(minutes) + " : " + TimerPart(seconds); }
@@ -455,6 +457,7 @@ void LvlUI::ShowLevelComplete() {
     if (GameManagerBase* sequence = Singleton<GameManagerBase>::Instance()) sequence->LevelCompleted();
     purseBanked = false;
     resultWasWin = true;
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayWin();
     const int32_t purse = Purse();
     renewResultCoinsValueText = true;
     if (Text* headline = levelCompleteText.Get()) {
@@ -514,6 +517,7 @@ void LvlUI::ShowLevelComplete() {
 
 void LvlUI::ShowLevelFailed() {
     resultWasWin = false;
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayLose();
     if (Text* headline = levelCompleteText.Get()) {
         headline->color = LevelFailedColor;
         headline->text = "Level Failed";

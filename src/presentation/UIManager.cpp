@@ -5,6 +5,7 @@
 #include "core/StorageManager.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SoundManager.h"
 
 namespace tf {
 
@@ -22,6 +23,7 @@ void UIManager::ShowMenu() {
     for (GameObject* o : {canvasShop.Get(), canvasFortune.Get(), chestRandom.Get()})
         if (o) o->SetActive(false);
     RenewMoneyCount();
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayMenuMusic();
 }
 
 void UIManager::Start() {
@@ -56,6 +58,7 @@ bool UIManager::PressStartsLevel(const Vector2& screen) const {
 
 void UIManager::HideMenu() {
     if (GameObject* o = canvasMenu.Get()) o->SetActive(false);
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayLevelMusic();
 }
 
 void UIManager::OnEnable() { RenewMoneyCount(); }
