@@ -1,12 +1,18 @@
-// Whole-frame cost of the game headless, against a bare physics step of the same bodies, and the
-// cost of one progress write. The frame-to-bare-step ratio is the figure we track.
+// Whole-frame cost of the game headless on hexagon colour levels of three floor sizes, with their
+// computer runners kept moving, each timed beside a bare physics step of the same bodies moved the
+// same way; the heap allocations of every timed frame are counted. The figures we track are the
+// ratio of a frame to a bare step (counter "frame/step") and allocations per frame ("allocs/frame").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/Game.h"
 #include "characters/Enemy.h"
@@ -19,13 +25,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 
-// Counts heap allocations while `counting` is on, to report allocations per frame.
+// Counts heap allocations while `counting` is on.
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
-}  // namespace
 
-namespace {
 void* Counted(std::size_t n) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -45,6 +49,13 @@ namespace tf {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1 / 60.f;
+constexpr float kStep = 0.02f;
+// Far more points than any run walks: a runner that reached the end of its path would stand idle
+// and make the frame look cheaper than a level in play.
+constexpr int kPathPoints = 4000;
 
 fs::path ScratchDir() {
     std::random_device rd;
@@ -53,116 +64,197 @@ fs::path ScratchDir() {
     return p;
 }
 
-// The game from its content, with its only level replaced by a 10×10 hexagon colour level with 8
-// computer runners that starts without the touch gate; 120 frames bring it into play.
-struct HexLevelGame {
+// A path over random tile centres, the same for a seed.
+std::vector<Vector3> PathOver(const std::vector<Vector3>& tiles, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<size_t> pick(0, tiles.size() - 1);
+    std::vector<Vector3> path;
+    for (int i = 0; i < kPathPoints; ++i) path.push_back(tiles[pick(rng)]);
+    return path;
+}
+
+// The game from its content with its only level replaced by a side × side hexagon colour level
+// with `runners` computer runners, started without the touch gate; every runner then walks a long
+// path over the floor.
+struct LevelGame {
     fs::path dir = ScratchDir();
     Game game;
+    std::vector<Vector3> tileCentres;
     bool ok = false;
-    HexLevelGame() {
+
+    LevelGame(int side, int runners) {
         Options o;
         o.headless = true;
         o.seed = 1;
         o.dataDir = (dir / "data").string();
         std::string error;
         if (game.Init(o, error) != kExitOk) return;
+        // A count is at most 255; tiles past the colours dealt keep the template's grey.
+        const int each = std::min(255, side * side / 6);
+        const std::vector<int> quantity(6, each);
         nlohmann::json level = nlohmann::json::parse(R"({
           "name": "bench-hex",
           "components": [
-            { "type": "LevelPrefab", "lvlType": 0, "secondsForTask": 600, "aimMaterial": "Red", "taskSprite": "tile-hexagon" },
+            { "type": "LevelPrefab", "lvlType": 0, "secondsForTask": 86400, "aimMaterial": "Red", "taskSprite": "tile-hexagon" },
             { "type": "LevelManager" }, { "type": "Timer" },
-            { "type": "PlatformColorChanger", "lvlMaterials": ["Red", "Blue", "Green", "Yellow"], "platformQuantity": [25, 25, 25, 25] },
+            { "type": "PlatformColorChanger", "lvlMaterials": ["Red", "Blue", "Green", "Yellow", "Purple", "Orange"] },
             { "type": "SettingsAI", "minPathPoints": 6, "maxPathPoints": 9, "levelTypeAI": 0, "correctPlatformPercentChance": 70 },
             { "type": "EnemyAI" },
             { "type": "RandomNameAndCountryPicker", "countries": ["flag-france", "flag-japan"] },
             { "type": "EnemyGenerator", "enemyPrefab": "EnemyRunner", "enemyMaterials": ["EnemyRed", "EnemyBlue"],
-              "platformMaterialsOnLvl": [], "enemyQuantity": 8, "trays": ["TrailEnemyRed", "TrailEnemyBlue"] }
+              "platformMaterialsOnLvl": [], "trays": ["TrailEnemyRed", "TrailEnemyBlue"] }
           ],
           "children": [ { "name": "Floor", "components": [ { "type": "FloorGenerator", "Type": 1, "PlatformPrefab": "TileHexagon",
-            "StartPosition": [-4.86, 0, -4.23], "Dimensions": [10, 10], "Offset": [1.08, 0.94] } ] } ]
+            "Offset": [1.08, 0.94] } ] } ]
         })");
+        level["components"][3]["platformQuantity"] = quantity;
+        level["components"][7]["enemyQuantity"] = runners;
+        nlohmann::json& floor = level["children"][0]["components"][0];
+        floor["Dimensions"] = {side, side};
+        floor["StartPosition"] = {-(side - 1) * 1.08 / 2, 0, -(side - 1) * 0.94 / 2};
         const Template* t = game.GetAssets().AddTemplate("bench-hex", level);
         GameConfig::Instance()->Levels.LevelPrefabs = {t};
         Singleton<FirstStartManager>::Instance()->isItFirstStart = false;
         StorageManager::Instance()->CurrentLevelIndex(0);
         Singleton<GameManagerBase>::Instance()->LevelStarted(false);
-        for (int i = 0; i < 120; ++i) game.Frame(1 / 60.f);
+        for (int i = 0; i < 120; ++i) game.Frame(kFrame);
+
+        for (Collider* c : game.GetScene().FindObjectsOfType<Collider>())
+            if (c->GetGameObject()->CompareTag("Platform")) tileCentres.push_back(c->GetTransform().GetPosition());
+        if (tileCentres.empty()) return;
+        uint32_t seed = 1;
+        for (Enemy* e : game.GetScene().FindObjectsOfType<Enemy>()) {
+            e->path = PathOver(tileCentres, seed++);
+            e->currentPointIndex = 0;
+            if (!e->motionEnable) e->MotionState(true);
+        }
+        // Past the start of the walk: every runner in stride, every first contact made.
+        for (int i = 0; i < 120; ++i) game.Frame(kFrame);
         ok = true;
     }
-    ~HexLevelGame() {
+    ~LevelGame() {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+    size_t MovingRunners() {
+        size_t n = 0;
+        for (Enemy* e : game.GetScene().FindObjectsOfType<Enemy>()) n += e->motionEnable ? 1 : 0;
+        return n;
+    }
 };
 
-void BM_HexColourLevelFrame(benchmark::State& state) {
-    HexLevelGame g;
-    if (!g.ok) return state.SkipWithError("the game did not start");
-    for (auto _ : state) g.game.Frame(1 / 60.f);
-    state.counters["colliders"] = static_cast<double>(g.game.GetScene().System<PhysicsSystem>().ColliderCount());
-    state.counters["runners"] = static_cast<double>(g.game.GetScene().FindObjectsOfType<Enemy>().size());
-}
-BENCHMARK(BM_HexColourLevelFrame)->Unit(benchmark::kMicrosecond);
-
-// The same bodies straight in the physics world: tiles as they lie, the runner, the water.
-void BM_BareBulletStepSameBodies(benchmark::State& state) {
-    HexLevelGame g;
-    if (!g.ok) return state.SkipWithError("the game did not start");
+// The game's bodies straight in a physics world: tiles as they lie, the runners' bodies, the
+// water. The runners' bodies are moved each step towards their own long paths at the runners'
+// speed, as the game moves them (by their transforms, which teleports the body).
+struct BareWorld {
+    struct Runner {
+        BodyId body;
+        std::vector<Vector3> path;
+        size_t next = 0;
+    };
     PhysicsWorld world;
-    for (Collider* c : g.game.GetScene().FindObjectsOfType<Collider>()) {
-        BodyDesc d;
-        Transform& t = c->GetTransform();
-        d.scale = t.GetLossyScale();
-        d.trigger = c->isTrigger;
-        if (auto* p = dynamic_cast<PrismCollider*>(c)) {
-            d.shape.kind = ShapeDesc::Prism;
-            d.shape.sides = p->sides;
-            d.shape.radius = p->radius;
-            d.shape.height = p->height;
-        } else if (auto* b = dynamic_cast<BoxCollider*>(c)) {
-            d.shape.kind = ShapeDesc::Box;
-            d.shape.halfExtents = b->size * 0.5f;
-        } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
-            d.shape.kind = ShapeDesc::Capsule;
-            d.shape.radius = cap->radius;
-            d.shape.height = cap->height;
-        } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-            d.shape.kind = ShapeDesc::Sphere;
-            d.shape.radius = sphere->radius;
-        }
-        if (Rigidbody* rb = c->attachedRigidbody()) {
-            d.dynamic = true;
-            d.kinematic = rb->isKinematic;
-            d.freezeRotation = rb->freezeRotation;
-        }
-        d.shape.center = c->center;
-        world.Create(d, t.GetPosition(), t.GetRotation());
-    }
-    for (int i = 0; i < 100; ++i) world.Step(0.02f);
-    for (auto _ : state) world.Step(0.02f);
-    state.counters["bodies"] = static_cast<double>(world.BodyCount());
-}
-BENCHMARK(BM_BareBulletStepSameBodies)->Unit(benchmark::kMicrosecond);
+    std::vector<Runner> runners;
+    float speed = 3;
 
-// Heap allocations of one frame of the running hex level (the goal is none).
-void BM_HexColourLevelAllocationsPerFrame(benchmark::State& state) {
-    HexLevelGame g;
+    explicit BareWorld(LevelGame& g) {
+        if (const GameConfig* config = GameConfig::Instance()) speed = config->GameSettings.enemyMotionSpeed;
+        uint32_t seed = 1;
+        for (Collider* c : g.game.GetScene().FindObjectsOfType<Collider>()) {
+            BodyDesc d;
+            Transform& t = c->GetTransform();
+            d.scale = t.GetLossyScale();
+            d.trigger = c->isTrigger;
+            d.friction = c->friction;
+            if (auto* p = dynamic_cast<PrismCollider*>(c)) {
+                d.shape.kind = ShapeDesc::Prism;
+                d.shape.sides = p->sides;
+                d.shape.radius = p->radius;
+                d.shape.height = p->height;
+            } else if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+                d.shape.kind = ShapeDesc::Box;
+                d.shape.halfExtents = b->size * 0.5f;
+            } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+                d.shape.kind = ShapeDesc::Capsule;
+                d.shape.radius = cap->radius;
+                d.shape.height = cap->height;
+            } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+                d.shape.kind = ShapeDesc::Sphere;
+                d.shape.radius = sphere->radius;
+            }
+            Rigidbody* rb = c->attachedRigidbody();
+            if (rb) {
+                d.dynamic = true;
+                d.kinematic = rb->isKinematic;
+                d.freezeRotation = rb->freezeRotation;
+                d.mass = rb->mass;
+                d.linearDamping = rb->drag;
+            }
+            d.shape.center = c->center;
+            BodyId id = world.Create(d, t.GetPosition(), t.GetRotation());
+            if (rb && !rb->isKinematic && c->GetGameObject()->CompareTag("Enemy"))
+                runners.push_back({id, PathOver(g.tileCentres, seed++)});
+        }
+        for (int i = 0; i < 100; ++i) Step();
+    }
+
+    void Step() {
+        for (Runner& r : runners) {
+            Vector3 p;
+            Quaternion q;
+            world.GetPose(r.body, p, q);
+            const Vector3 aim = r.path[r.next % r.path.size()];
+            const Vector3 target(aim.x, p.y, aim.z);
+            const Vector3 moved = MoveTowards(p, target, speed * kStep);
+            if (ApproximatelyEqual(moved, target)) ++r.next;
+            world.SetPose(r.body, moved, q);
+        }
+        world.Step(kStep);
+    }
+};
+
+// One game frame and one bare step in turn, so that the ratio holds while the machine's speed
+// drifts; the benchmark's own time is the game frame's.
+void BM_LevelFrame(benchmark::State& state) {
+    LevelGame g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!g.ok) return state.SkipWithError("the game did not start");
+    BareWorld bare(g);
+    double frameSeconds = 0, stepSeconds = 0;
     long frames = 0;
     allocations = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         counting = true;
-        g.game.Frame(1 / 60.f);
+        g.game.Frame(kFrame);
         counting = false;
+        const auto t1 = Clock::now();
+        bare.Step();
+        const auto t2 = Clock::now();
+        const double frame = std::chrono::duration<double>(t1 - t0).count();
+        frameSeconds += frame;
+        stepSeconds += std::chrono::duration<double>(t2 - t1).count();
         ++frames;
+        state.SetIterationTime(frame);
     }
-    state.counters["allocs/frame"] = frames ? static_cast<double>(allocations.load()) / frames : 0;
+    if (!frames) return;
+    state.counters["bare_step_us"] = stepSeconds / frames * 1e6;
+    state.counters["frame/step"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
+    state.counters["allocs/frame"] = static_cast<double>(allocations.load()) / frames;
+    state.counters["colliders"] = static_cast<double>(g.game.GetScene().System<PhysicsSystem>().ColliderCount());
+    state.counters["bodies"] = static_cast<double>(bare.world.BodyCount());
+    state.counters["runners"] = static_cast<double>(bare.runners.size());
+    state.counters["moving"] = static_cast<double>(g.MovingRunners());
 }
-BENCHMARK(BM_HexColourLevelAllocationsPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"side", "runners"})
+    ->Args({10, 8})
+    ->Args({25, 32})
+    ->Args({50, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_EmptySceneFrame(benchmark::State& state) {
     Scene scene;
-    for (auto _ : state) scene.Frame(1 / 60.f);
+    for (auto _ : state) scene.Frame(kFrame);
 }
 BENCHMARK(BM_EmptySceneFrame);
 

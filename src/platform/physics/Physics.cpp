@@ -46,7 +46,6 @@ void Collider::CreateBody() {
     lastRotation = t.GetRotation();
     lastScale = desc.scale;
     body = sys.World().Create(desc, lastPosition, lastRotation);
-    SnapshotPoseChain();
     sys.Register(this);
 }
 
@@ -56,38 +55,6 @@ void Collider::DestroyBody() {
     sys.World().Destroy(body);
     sys.Unregister(this);
     body = 0;
-}
-
-namespace {
-void AppendLocal(const Transform& t, std::vector<float>& out) {
-    const Vector3& p = t.localPosition;
-    const Quaternion& q = t.localRotation;
-    const Vector3& s = t.localScale;
-    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z});
-}
-}  // namespace
-
-bool Collider::PoseChainChanged() const {
-    size_t link = 0, value = 0;
-    for (const Transform* t = &GetTransform(); t; t = t->GetParent(), ++link) {
-        if (link >= chainLinks.size() || chainLinks[link] != t) return true;
-        const Vector3& p = t->localPosition;
-        const Quaternion& q = t->localRotation;
-        const Vector3& s = t->localScale;
-        const float now[10] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z};
-        for (float f : now)
-            if (chainValues[value++] != f) return true;
-    }
-    return link != chainLinks.size();
-}
-
-void Collider::SnapshotPoseChain() {
-    chainLinks.clear();
-    chainValues.clear();
-    for (const Transform* t = &GetTransform(); t; t = t->GetParent()) {
-        chainLinks.push_back(t);
-        AppendLocal(*t, chainValues);
-    }
 }
 
 void Collider::OnEnable() {
@@ -100,7 +67,14 @@ void Collider::OnEnable() {
     lastPosition = t.GetPosition();
     lastRotation = t.GetRotation();
     sys.World().SetPose(body, lastPosition, lastRotation);
-    SnapshotPoseChain();
+    // Rescaled while off (a tile grown and hidden): the shape takes the new size too.
+    const Vector3 scale = t.GetLossyScale();
+    if (!ApproximatelyEqual(scale, lastScale)) {
+        sys.World().SetScale(body, scale);
+        lastScale = scale;
+    }
+    // The watches are shared with colliders that stayed on, so they are not reset here: a change
+    // they still report composes the same pose again and moves nothing.
     sys.World().SetEnabled(body, true);
 }
 
@@ -227,15 +201,104 @@ PhysicsSystem::PhysicsSystem(Scene& s) : scene(s), world(std::make_unique<Physic
 
 PhysicsSystem::~PhysicsSystem() = default;
 
-void PhysicsSystem::Register(Collider* c) { colliders.push_back(c); }
+void PhysicsSystem::Register(Collider* c) {
+    colliders.push_back(c);
+    if (c->rigidbody.Get()) rigidColliders.push_back(c);
+    WatchChain(c);
+}
 
-void PhysicsSystem::Unregister(Collider* c) { colliders.erase(std::remove(colliders.begin(), colliders.end(), c), colliders.end()); }
+void PhysicsSystem::Unregister(Collider* c) {
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), c), colliders.end());
+    rigidColliders.erase(std::remove(rigidColliders.begin(), rigidColliders.end(), c), rigidColliders.end());
+    ReleaseChain(c);
+}
+
+namespace {
+void ReadPose(const Transform& t, float out[10]) {
+    const Vector3& p = t.localPosition;
+    const Quaternion& q = t.localRotation;
+    const Vector3& s = t.localScale;
+    const float now[10] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z};
+    std::copy(std::begin(now), std::end(now), out);
+}
+}  // namespace
+
+void PhysicsSystem::WatchChain(Collider* c) {
+    ReleaseChain(c);
+    for (const Transform* t = &c->GetTransform(); t; t = t->GetParent()) {
+        auto [it, added] = watchOf.try_emplace(t, 0);
+        if (added) {
+            if (freeWatches.empty()) {
+                it->second = static_cast<uint32_t>(watches.size());
+                watches.emplace_back();
+            } else {
+                it->second = freeWatches.back();
+                freeWatches.pop_back();
+            }
+            PoseWatch& w = watches[it->second];
+            w = PoseWatch{};
+            w.transform = t;
+            ReadPose(*t, w.pose);
+            w.checkedStep = step;
+        }
+        ++watches[it->second].users;
+        c->chain.push_back(it->second);
+    }
+    c->chainVersion = scene.HierarchyVersion();
+}
+
+void PhysicsSystem::ReleaseChain(Collider* c) {
+    // The transforms may be gone already (a reparented collider's old ancestors): only the keys
+    // are used, never what they point at.
+    for (uint32_t i : c->chain) {
+        PoseWatch& w = watches[i];
+        if (--w.users == 0) {
+            watchOf.erase(w.transform);
+            w.transform = nullptr;
+            freeWatches.push_back(i);
+        }
+    }
+    c->chain.clear();
+}
+
+bool PhysicsSystem::ChainMoved(Collider* c) {
+    bool moved = false;
+    if (c->chainVersion != scene.HierarchyVersion()) {
+        // Something somewhere changed parents; this collider's chain may not have.
+        size_t link = 0;
+        bool same = true;
+        for (const Transform* t = &c->GetTransform(); t; t = t->GetParent(), ++link)
+            if (link >= c->chain.size() || watches[c->chain[link]].transform != t) {
+                same = false;
+                break;
+            }
+        if (!same || link != c->chain.size()) {
+            WatchChain(c);
+            moved = true;
+        }
+        c->chainVersion = scene.HierarchyVersion();
+    }
+    for (uint32_t i : c->chain) {
+        PoseWatch& w = watches[i];
+        if (w.checkedStep != step) {
+            w.checkedStep = step;
+            float now[10];
+            ReadPose(*w.transform, now);
+            w.changed = false;
+            for (int k = 0; k < 10; ++k)
+                if (now[k] != w.pose[k]) w.changed = true;
+            if (w.changed) std::copy(std::begin(now), std::end(now), w.pose);
+        }
+        moved = moved || w.changed;
+    }
+    return moved;
+}
 
 void PhysicsSystem::PushPoses() {
     // Game code moves objects by their transforms; bodies follow before the step.
+    ++step;
     for (Collider* c : colliders) {
-        if (!c->IsActiveAndEnabled() || !c->PoseChainChanged()) continue;
-        c->SnapshotPoseChain();
+        if (!c->IsActiveAndEnabled() || !ChainMoved(c)) continue;
         Vector3 p, s;
         Quaternion q;
         c->GetTransform().GetWorldPose(p, q, s);
@@ -252,9 +315,12 @@ void PhysicsSystem::PushPoses() {
 }
 
 void PhysicsSystem::PullPoses() {
-    for (Collider* c : colliders) {
+    // Only bodies the solver moves are read back. Their transforms then differ from the watches,
+    // so the next step composes their pose once more (and finds it unchanged) while colliders
+    // under them follow.
+    for (Collider* c : rigidColliders) {
         if (!c->IsActiveAndEnabled()) continue;
-        Rigidbody* rb = c->attachedRigidbody();
+        Rigidbody* rb = c->rigidbody.Get();
         if (!rb || rb->isKinematic) continue;
         Vector3 p;
         Quaternion q;
@@ -264,7 +330,6 @@ void PhysicsSystem::PullPoses() {
         t.SetRotation(q);
         c->lastPosition = t.GetPosition();
         c->lastRotation = t.GetRotation();
-        c->SnapshotPoseChain();
     }
 }
 
@@ -272,9 +337,10 @@ void PhysicsSystem::DispatchContacts() {
     const auto& events = world->NewContacts();
     if (events.empty()) return;
     // Callbacks may switch objects off or create new ones; walk a copy.
-    std::vector<PhysicsWorld::ContactEvent> copy(events.begin(), events.end());
+    contactCopy.clear();
+    for (const auto& e : events) contactCopy.push_back({e.a, e.b, e.trigger});
     auto alive = [](Collider* c) { return c && c->IsAlive() && c->GetGameObject()->activeInHierarchy(); };
-    for (const auto& e : copy) {
+    for (const NewContact& e : contactCopy) {
         // An earlier callback may have destroyed either body.
         if (!world->Contains(e.a) || !world->Contains(e.b)) continue;
         auto* a = static_cast<Collider*>(world->UserData(e.a));

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -39,16 +40,12 @@ protected:
     void CreateBody();
     void DestroyBody();
 
-    // Whether this object's transform or any ancestor's changed since the last snapshot: most
-    // colliders (the tiles) never move, and comparing a few floats is far cheaper than
-    // recomposing their world pose every step.
-    bool PoseChainChanged() const;
-    void SnapshotPoseChain();
-
     uint32_t body = 0;
     Ref<Rigidbody> rigidbody;  // found once when the body is made
-    std::vector<const Transform*> chainLinks;
-    std::vector<float> chainValues;  // position, rotation, scale of every link, this object first
+    // The physics system's watches on this object's transform and every ancestor's, this object
+    // first, as the hierarchy stood at `chainVersion`.
+    std::vector<uint32_t> chain;
+    uint64_t chainVersion = 0;
     Vector3 lastPosition{0, 0, 0};
     Quaternion lastRotation{1, 0, 0, 0};
     Vector3 lastScale{1, 1, 1};
@@ -146,8 +143,24 @@ public:
 
 private:
     friend class Collider;
+    // A transform on the parent chain of at least one collider, with its local pose as the last
+    // step saw it. Colliders share the watches of their common ancestors, so each transform is
+    // compared once a step however many colliders stand under it: the floor's thousands of tiles
+    // cost one look at their own pose each, and none at the floor's or the level's.
+    struct PoseWatch {
+        const Transform* transform = nullptr;
+        uint32_t users = 0;
+        uint32_t checkedStep = 0;
+        bool changed = false;
+        float pose[10] = {};  // position, rotation, scale
+    };
     void Register(Collider* c);
     void Unregister(Collider* c);
+    void WatchChain(Collider* c);
+    void ReleaseChain(Collider* c);
+    // Whether the collider's transform or an ancestor's changed since the last step, or its chain
+    // of parents did: only then is its world pose composed again.
+    bool ChainMoved(Collider* c);
     void PushPoses();
     void PullPoses();
     void DispatchContacts();
@@ -155,6 +168,18 @@ private:
     Scene& scene;
     std::unique_ptr<PhysicsWorld> world;
     std::vector<Collider*> colliders;  // live bodies, in creation order
+    std::vector<Collider*> rigidColliders;  // those with a rigid body, the only ones read back
+    std::vector<PoseWatch> watches;
+    std::vector<uint32_t> freeWatches;
+    std::unordered_map<const Transform*, uint32_t> watchOf;
+    uint32_t step = 0;
+    // The step's new contacts, copied because callbacks may create and destroy bodies; kept so
+    // that a step with contacts allocates nothing.
+    struct NewContact {
+        uint32_t a = 0, b = 0;
+        bool trigger = false;
+    };
+    std::vector<NewContact> contactCopy;
 };
 
 class Physics {

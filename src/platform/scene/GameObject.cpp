@@ -37,6 +37,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    ++scene->hierarchyVersion;
     RefreshActiveCache();
     if (worldPositionStays) {
         transform.SetPosition(pos);
@@ -80,7 +81,9 @@ GameObject* GameObject::FindChild(const std::string& path) const {
 Component* GameObject::AttachComponentSilently(std::unique_ptr<Component> c) {
     c->gameObject = this;
     components.push_back(std::move(c));
-    return components.back().get();
+    Component* raw = components.back().get();
+    scene->OnComponentAttached(raw);
+    return raw;
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {

@@ -1,6 +1,7 @@
 // A scene object: name, tag, on/off switch, parent and children, one transform and its components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = MakeComponent<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         AttachComponent(std::move(c));
         return raw;
@@ -88,6 +89,8 @@ private:
     GameObject* parent = nullptr;
     std::vector<GameObject*> children;
     std::vector<std::unique_ptr<Component>> components;
+    uint64_t sequence = 0;            // creation order in its scene: the order hooks run in
+    uint32_t componentsAttached = 0;  // places handed to its components, in attach order
     bool active = true;
     bool destroyed = false;
     bool activeCache = true;  // hooks and lookups ask this every frame, so it is kept, not walked

@@ -43,6 +43,7 @@ uint64_t Scene::Generation() { return generation; }
 GameObject* Scene::CreateGameObject(const std::string& name, GameObject* parent) {
     objects.push_back(std::make_unique<GameObject>(this, name));
     GameObject* o = objects.back().get();
+    o->sequence = nextObjectSequence++;
     if (parent) {
         o->parent = parent;
         parent->children.push_back(o);
@@ -66,6 +67,7 @@ void Scene::EnableComponent(Component* c) {
         c->enabledState = true;
         c->OnEnable();
     }
+    if (!c->started && !c->queuedForStart && !c->destroyed && c->frameHooks != 0) QueueStart(c);
 }
 
 void Scene::DisableComponent(Component* c) {
@@ -94,6 +96,37 @@ void Scene::SetActiveState(GameObject* object, bool on) {
     object->active = on;
     object->RefreshActiveCache();
     object->PropagateActivation(wasActive);
+}
+
+bool Scene::ByHookOrder(const Component* a, const Component* b) { return a->order < b->order; }
+
+// Merges `arriving` into the sorted `members`; nearly always an append of the newest objects.
+void Scene::Admit(std::vector<Component*>& members, std::vector<Component*>& arriving) {
+    if (arriving.empty()) return;
+    if (!std::is_sorted(arriving.begin(), arriving.end(), ByHookOrder))
+        std::stable_sort(arriving.begin(), arriving.end(), ByHookOrder);
+    const size_t mid = members.size();
+    const bool append = members.empty() || ByHookOrder(members.back(), arriving.front());
+    members.insert(members.end(), arriving.begin(), arriving.end());
+    if (!append)
+        std::inplace_merge(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(mid), members.end(),
+                           ByHookOrder);
+    arriving.clear();
+}
+
+void Scene::OnComponentAttached(Component* c) {
+    GameObject* o = c->gameObject;
+    // Places on one object are counted in the low bits under the object's creation order.
+    assert(o->componentsAttached < (1u << 24));
+    c->order = (o->sequence << 24) | o->componentsAttached++;
+    if (c->frameHooks & kHookFixedUpdate) fixedUpdates.arriving.push_back(c);
+    if (c->frameHooks & kHookUpdate) updates.arriving.push_back(c);
+    if (c->frameHooks & kHookLateUpdate) lateUpdates.arriving.push_back(c);
+}
+
+void Scene::QueueStart(Component* c) {
+    c->queuedForStart = true;
+    startArrivals.push_back(c);
 }
 
 void Scene::OnComponentAdded(Component* c) {
@@ -152,6 +185,14 @@ void Scene::DestroyNow(GameObject* object) {
 void Scene::RemoveDestroyed() {
     if (!anyDead) return;
     anyDead = false;
+    // The lists let go of everything about to be freed (a component added to a dying object too).
+    auto gone = [](const Component* c) { return c->destroyed || c->gameObject->destroyed; };
+    for (HookList* list : {&fixedUpdates, &updates, &lateUpdates}) {
+        std::erase_if(list->members, gone);
+        std::erase_if(list->arriving, gone);
+    }
+    std::erase_if(starting, gone);
+    std::erase_if(startArrivals, gone);
     for (auto& o : objects) {
         if (o->destroyed) continue;
         auto& comps = o->components;
@@ -175,35 +216,64 @@ size_t Scene::ObjectCount() const {
     return n;
 }
 
-template <class F>
-void Scene::ForEachActiveComponent(F&& f) {
-    // Objects created during this pass wait for the next frame; destroyed ones are skipped.
-    size_t count = objects.size();
+void Scene::RunHook(HookList& list, void (Component::*hook)()) {
+    Admit(list.members, list.arriving);
+    // A component attached during the pass is not started yet, so it waits for the next pass anyway.
+    const std::vector<Component*>& members = list.members;
+    const size_t count = members.size();
+    GameObject* skipped = nullptr;  // switched off or destroyed by one of its own components
     for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects[i].get();
+        Component* c = members[i];
+        GameObject* o = c->gameObject;
+        if (o == skipped || c->destroyed || !c->enabledState || !c->started) continue;
         if (o->destroyed || !o->activeInHierarchy()) continue;
-        size_t n = o->components.size();
-        for (size_t j = 0; j < n; ++j) {
-            Component* c = o->components[j].get();
-            if (c->destroyed || !c->enabledState || !c->started) continue;
-            f(c);
-            if (o->destroyed || !o->activeInHierarchy()) break;
-        }
+        (c->*hook)();
+        if (o->destroyed || !o->activeInHierarchy()) skipped = o;
     }
 }
 
 void Scene::RunStarts() {
-    for (size_t i = 0; i < objects.size(); ++i) {
-        GameObject* o = objects[i].get();
-        if (o->destroyed || !o->activeInHierarchy()) continue;
-        for (size_t j = 0; j < o->components.size(); ++j) {
-            Component* c = o->components[j].get();
-            if (c->destroyed || !c->enabledState || c->started) continue;
-            c->started = true;
-            c->Start();
-            if (o->destroyed || !o->activeInHierarchy()) break;
+    Admit(starting, startArrivals);
+    if (starting.empty()) return;
+    // Components enabled by a Start run in this same pass when their place is still ahead, and
+    // wait for the next frame when it is behind, as a walk over the objects in order would do.
+    size_t kept = 0;
+    GameObject* skipped = nullptr;
+    for (size_t i = 0; i < starting.size(); ++i) {
+        Component* c = starting[i];
+        GameObject* o = c->gameObject;
+        if (c->destroyed || c->started) {
+            c->queuedForStart = false;
+            continue;
         }
+        if (o == skipped) {
+            starting[kept++] = c;
+            continue;
+        }
+        if (!c->enabledState || o->destroyed || !o->activeInHierarchy()) {
+            c->queuedForStart = false;
+            continue;
+        }
+        c->queuedForStart = false;
+        c->started = true;
+        c->Start();
+        if (o->destroyed || !o->activeInHierarchy()) skipped = o;
+        if (startArrivals.empty()) continue;
+        // Split the newcomers at the current place and merge the later ones into the rest.
+        const size_t rest = i + 1;
+        std::stable_sort(startArrivals.begin(), startArrivals.end(), ByHookOrder);
+        auto firstAhead = std::upper_bound(startArrivals.begin(), startArrivals.end(), c, ByHookOrder);
+        startDeferred.insert(startDeferred.end(), startArrivals.begin(), firstAhead);
+        const size_t mid = starting.size();
+        starting.insert(starting.end(), firstAhead, startArrivals.end());
+        std::inplace_merge(starting.begin() + static_cast<std::ptrdiff_t>(rest),
+                           starting.begin() + static_cast<std::ptrdiff_t>(mid), starting.end(), ByHookOrder);
+        startArrivals.clear();
     }
+    starting.resize(kept);
+    // Those behind the pass start next frame.
+    startArrivals.swap(startDeferred);
+    startDeferred.clear();
 }
 
 void Scene::Frame(float realDt) {
@@ -226,7 +296,7 @@ void Scene::Frame(float realDt) {
         accumulator -= fixed;
         time.inFixedStep = true;
         time.deltaTime = fixed;
-        ForEachActiveComponent([](Component* c) { c->FixedUpdate(); });
+        RunHook(fixedUpdates, &Component::FixedUpdate);
         for (size_t i = 0; i < systemOrder.size(); ++i) systemOrder[i]->FixedStep(fixed);
         time.inFixedStep = false;
         time.deltaTime = scaled;
@@ -234,14 +304,14 @@ void Scene::Frame(float realDt) {
     if (accumulator < 0) accumulator = 0;
 
     // 4. Per-frame updates.
-    ForEachActiveComponent([](Component* c) { c->Update(); });
+    RunHook(updates, &Component::Update);
 
     // 5. Delayed steps and tweens: game time by the scaled frame, real time by the unscaled one.
     scheduler->Update(scaled, realDt);
     tweens->Update(scaled, realDt);
 
     // 6. Late updates, then systems that apply the frame's result (the camera rig).
-    ForEachActiveComponent([](Component* c) { c->LateUpdate(); });
+    RunHook(lateUpdates, &Component::LateUpdate);
     for (size_t i = 0; i < systemOrder.size(); ++i) systemOrder[i]->AfterLateUpdate();
 
     // 7. End-of-frame destroys.

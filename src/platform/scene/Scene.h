@@ -99,15 +99,27 @@ public:
     Scheduler& Delays() { return *scheduler; }
 
     size_t ObjectCount() const;
+    // Changes whenever an object changes parents: what caches chains of parents checks.
+    uint64_t HierarchyVersion() const { return hierarchyVersion; }
     // Called by GameObject when a component is added to an already active object.
     void OnComponentAdded(Component* c);
     void SetActiveState(GameObject* object, bool on);
 
 private:
     friend class GameObject;
+    // The components one per-frame hook calls, in hook order (creation of their object, then their
+    // place on it). Components attached meanwhile wait in `arriving` and join when the next pass
+    // begins, so a pass never sees its list change under it.
+    struct HookList {
+        std::vector<Component*> members;
+        std::vector<Component*> arriving;
+    };
+    static bool ByHookOrder(const Component* a, const Component* b);
+    static void Admit(std::vector<Component*>& members, std::vector<Component*>& arriving);
+    void OnComponentAttached(Component* c);
+    void QueueStart(Component* c);
     void RunStarts();
-    template <class F>
-    void ForEachActiveComponent(F&& f);
+    void RunHook(HookList& list, void (Component::*hook)());
     void RemoveDestroyed();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
@@ -117,6 +129,15 @@ private:
     void DeactivateTree(GameObject* o);
 
     std::vector<std::unique_ptr<GameObject>> objects;  // creation order; dead ones dropped at frame end
+    uint64_t nextObjectSequence = 1;
+    uint64_t hierarchyVersion = 1;
+    HookList fixedUpdates, updates, lateUpdates;
+    // Enabled components whose Start has not run, in hook order; those enabled meanwhile wait in
+    // `startArrivals`. A component leaves when it starts, or when it is found switched off (its
+    // next OnEnable queues it again).
+    std::vector<Component*> starting;
+    std::vector<Component*> startArrivals;
+    std::vector<Component*> startDeferred;  // enabled during a start pass behind its place
     std::vector<GameObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::unique_ptr<TweenManager> tweens;

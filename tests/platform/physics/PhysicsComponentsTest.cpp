@@ -127,6 +127,20 @@ TEST_F(PhysicsComponentsTest, GrowingATileGrowsItsCollider) {
     EXPECT_EQ(hit.gameObject, tile);
 }
 
+TEST_F(PhysicsComponentsTest, ATileGrownWhileSwitchedOffComesBackAtItsNewSize) {
+    GameObject* holder = scene.CreateGameObject("Holder");
+    GameObject* tile = Tile({0, 0, 0});
+    tile->SetParent(holder, true);
+    scene.Frame(0.02f);
+    tile->SetActive(false);
+    holder->transform.localScale = {1, 1, 3};
+    scene.Frame(0.02f);
+    tile->SetActive(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 1.2f}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, tile);
+}
+
 TEST_F(PhysicsComponentsTest, MovingOrScalingAParentMovesTheCollidersBelowIt) {
     GameObject* holder = scene.CreateGameObject("Holder");
     GameObject* tile = Tile({0, 0, 0});
@@ -154,6 +168,69 @@ TEST_F(PhysicsComponentsTest, VelocityChangeIgnoresMassAndKinematicBodiesStayPut
     rb->SetKinematic(true);
     Run(0.5f);
     EXPECT_NEAR(runner->transform.GetPosition().y, 5, 1e-4);
+}
+
+// Where a down ray from high above (x, z) first meets a collider, or nullptr.
+GameObject* HitBelow(float x, float z) {
+    RaycastHit hit;
+    return Physics::Raycast({x, 5, z}, {0, -1, 0}, hit) ? hit.gameObject : nullptr;
+}
+
+TEST_F(PhysicsComponentsTest, ASharedParentMovedWhileOneTileWasOffMovesBothOnceItIsBack) {
+    GameObject* holder = scene.CreateGameObject("Holder");
+    GameObject* a = Tile({0, 0, 0});
+    GameObject* b = Tile({0, 0, 2});
+    a->SetParent(holder, true);
+    b->SetParent(holder, true);
+    scene.Frame(0.02f);
+    a->SetActive(false);
+    holder->transform.localPosition = {4, 0, 0};
+    scene.Frame(0.02f);  // b sees the move alone
+    EXPECT_EQ(HitBelow(4, 2), b);
+    a->SetActive(true);
+    scene.Frame(0.02f);
+    EXPECT_EQ(HitBelow(4, 0), a);
+    EXPECT_EQ(HitBelow(0, 0), nullptr);
+    holder->transform.localPosition = {8, 0, 0};  // and both follow the next move
+    scene.Frame(0.02f);
+    EXPECT_EQ(HitBelow(8, 0), a);
+    EXPECT_EQ(HitBelow(8, 2), b);
+}
+
+TEST_F(PhysicsComponentsTest, AReparentedTileFollowsItsNewParentAndOutlivesTheOldOne) {
+    GameObject* oldParent = scene.CreateGameObject("Old");
+    GameObject* newParent = scene.CreateGameObject("New");
+    newParent->transform.localPosition = {0, 0, 5};
+    GameObject* tile = Tile({0, 0, 0});
+    tile->SetParent(oldParent, true);
+    scene.Frame(0.02f);
+    tile->SetParent(newParent, false);  // its local pose now counts from the new parent
+    scene.DestroyImmediate(oldParent);
+    scene.Frame(0.02f);
+    scene.Frame(0.02f);  // the old parent is freed at the end of a frame
+    EXPECT_EQ(HitBelow(0, 5), tile);
+    EXPECT_EQ(HitBelow(0, 0), nullptr);
+    newParent->transform.localPosition = {3, 0, 5};
+    scene.Frame(0.02f);
+    EXPECT_EQ(HitBelow(3, 5), tile);
+}
+
+TEST_F(PhysicsComponentsTest, AColliderUnderAFallingBodyFallsWithIt) {
+    GameObject* runner = Runner({0, 3, 0});
+    GameObject* hat = scene.CreateGameObject("Hat", runner);
+    hat->transform.localPosition = {0, 1.2f, 0};  // clear of the capsule's top at 1.0
+    auto box = std::make_unique<BoxCollider>();
+    box->size = {0.4f, 0.2f, 0.4f};
+    hat->AttachComponentSilently(std::move(box));
+    scene.Activate(hat);
+    Run(0.5f);
+    const float y = runner->transform.GetPosition().y;
+    ASSERT_LT(y, 2.0f);  // it fell
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, hat);
+    // The hat's body is placed before each step, so it trails the falling body by one step.
+    EXPECT_NEAR(hit.point.y, y + 1.3f, 0.2f);
 }
 
 }  // namespace
