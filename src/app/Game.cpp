@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/AutoPlay.h"
+#include "app/Balance.h"
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "app/Window.h"
@@ -14,6 +15,7 @@
 #include "core/LevelPrefab.h"
 #include "core/LevelValidation.h"
 #include "platform/assets/Assets.h"
+#include "platform/audio/AudioService.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
@@ -36,6 +38,7 @@ Game::Game() = default;
 Game::~Game() {
     // The scene goes first: its teardown may still write progress.
     scene.reset();
+    if (AudioService::Current() == audio.get()) AudioService::Install(nullptr);
     AdProvider::Install(nullptr);
     Prefs::Attach(nullptr);
     store.reset();
@@ -85,6 +88,7 @@ int Game::Init(const Options& opts, std::string& error) {
     fs::path sceneFile = content / "scene.json";
     if (assets->ReadJson(sceneFile, sceneJson, errors)) assets->AddTemplate("Scene", std::move(sceneJson), sceneFile.string());
     if (errors.Empty()) assets->ValidateTemplates(errors);
+    if (errors.Empty()) ValidateScene(*assets->FindTemplate("Scene"), errors);
     if (!errors.Empty()) {
         error = "content error:\n" + errors.Joined();
         return kExitContent;
@@ -104,7 +108,11 @@ int Game::Init(const Options& opts, std::string& error) {
     scene->input.screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
     Scene* s = scene.get();
     scene->input.resolveClick = [s](const std::string& name, Vector2& centre) {
-        return UISystem::ButtonCentre(*s, name, centre);
+        if (UISystem::ButtonCentre(*s, name, centre)) return true;
+        // A script that clicks a misspelt or absent button must not fail silently.
+        Log::Warning("Input: click \"" + name + "\" at frame " + std::to_string(s->time.frameCount) +
+                     ": no button of that name is on screen; the click is ignored");
+        return false;
     };
     if (!options.inputFile.empty()) {
         auto script = std::make_unique<InputScript>();
@@ -118,6 +126,9 @@ int Game::Init(const Options& opts, std::string& error) {
     AdScript adScript;
     if (!options.adsFile.empty() && !adScript.LoadFile(options.adsFile, error)) return kExitBadArguments;
     AdProvider::Install(std::make_shared<AdLocalProvider>(std::move(adScript)));
+    // Sound: no device yet; a window run opens one, a headless run records what it would play.
+    audio = std::make_shared<AudioService>();
+    AudioService::Install(audio);
     if (!Instantiate(*scene, *assets->FindTemplate("Scene"))) {
         error = "content error: " + sceneFile.string() + ": the scene could not be built";
         return kExitContent;
@@ -125,7 +136,11 @@ int Game::Init(const Options& opts, std::string& error) {
     return kExitOk;
 }
 
-void Game::Frame(float dt) { scene->Frame(dt); }
+void Game::Frame(float dt) {
+    scene->Frame(dt);
+    // Without a device the sounds' time passes with the frames (a device keeps its own).
+    if (audio) audio->Advance(dt);
+}
 
 int RunGame(const std::vector<std::string>& args) {
     Options options;
@@ -139,6 +154,9 @@ int RunGame(const std::vector<std::string>& args) {
         return kExitOk;
     }
     if (!options.reportFiles.empty()) return RunReport(options.reportFiles, std::cout, std::cerr);
+    if (options.balance)
+        return RunBalance(options.contentDir.empty() ? Game::DefaultContentDir() : options.contentDir, options.seeds,
+                          std::cout, std::cerr);
     Game game;
     int code = game.Init(options, error);
     if (code != kExitOk) {

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +10,14 @@
 namespace tf {
 
 namespace {
+// Numbers on the command line are plain digits: strtol and friends would skip spaces and take a sign
+// ("--seed ' -1'" would wrap to the largest seed), so the first character must already be a digit.
+bool PlainNumber(const std::string& s, bool signAllowed) {
+    size_t i = signAllowed && !s.empty() && s[0] == '-' ? 1 : 0;
+    return i < s.size() && s[i] >= '0' && s[i] <= '9';
+}
 bool ParseLong(const std::string& s, long& out) {
-    if (s.empty()) return false;
+    if (!PlainNumber(s, true)) return false;
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(s.c_str(), &end, 10);
@@ -19,7 +26,7 @@ bool ParseLong(const std::string& s, long& out) {
     return true;
 }
 bool ParseU64(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-') return false;
+    if (!PlainNumber(s, false)) return false;
     char* end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(s.c_str(), &end, 10);
@@ -28,7 +35,7 @@ bool ParseU64(const std::string& s, uint64_t& out) {
     return true;
 }
 bool ParseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
     char* end = nullptr;
     errno = 0;
     float v = std::strtof(s.c_str(), &end);
@@ -51,7 +58,12 @@ std::string UsageText() {
            "            and are watched\n"
            "       tilefall --report FILE [--report FILE...]\n"
            "  --report  print the funnel of <data-dir>/analytics.jsonl files, one file a player: players\n"
-           "            reaching each level, win rates, advert offers -> shown -> watched, coins by source\n";
+           "            reaching each level, win rates, advert offers -> shown -> watched, coins by source\n"
+           "       tilefall --balance [--seeds N] [--content DIR]\n"
+           "  --balance play every level headless with the bot playing to win, idle and playing to lose over\n"
+           "            seeds 1 to N (default 10) and print a table per level: win rates, the computer runners'\n"
+           "            right and wrong picks and survivors, runners still walking at the time-out, and when\n"
+           "            the first runner spells the word\n";
 }
 
 std::string DefaultDataDir() {
@@ -61,6 +73,7 @@ std::string DefaultDataDir() {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    bool seedsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -137,11 +150,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             if (v.empty()) return error = "--report needs an analytics file", false;
             o.reportFiles.push_back(v);
+        } else if (a == "--balance") {
+            o.balance = true;
+        } else if (a == "--seeds") {
+            if (!value(v)) return false;
+            long n = 0;
+            if (!ParseLong(v, n) || n < 1 || n > 1000) return error = "--seeds needs a number of seeds from 1 to 1000, got \"" + v + "\"", false;
+            o.seeds = static_cast<int>(n);
+            seedsGiven = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
         }
     }
+    if (seedsGiven && !o.balance) return error = "--seeds goes with --balance", false;
     if (!o.inputFile.empty() && !o.autoplay.empty()) return error = "--input and --autoplay both drive the finger; give one", false;
     if (o.screenshotFile.empty() != !o.screenshotFrame.has_value())
         return error = "--screenshot and --screenshot-frame go together", false;

@@ -26,6 +26,8 @@ struct Options {
     bool dev = false;            // --dev: developer inputs on
     std::string adsFile;         // --ads: outcomes for the local advert provider, one a line
     std::vector<std::string> reportFiles;  // --report FILE, repeatable: print the analytics funnel and end
+    bool balance = false;                  // --balance: play every level with the bots, print the table and end
+    int seeds = 10;                        // --seeds N: how many seeds --balance plays each level over
     bool help = false;
 };
 
