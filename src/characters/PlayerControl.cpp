@@ -1,11 +1,13 @@
 #include "characters/PlayerControl.h"
 
 #include <cmath>
+#include <limits>
 
 #include "arena/PlatformLetterCounter.h"
 #include "arena/Platform.h"
 #include "characters/CameraControl.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/FingerDirection.h"
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
@@ -15,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
+#include "platform/storage/Prefs.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
@@ -62,7 +65,27 @@ void PlayerControl::Reflect(FieldReader& f) {
     f.Field("speedMotion", speedMotion);
 }
 
-void PlayerControl::Awake() { PlayerInit(); }
+void PlayerControl::Awake() {
+    PlayerInit();
+    ChooseSteeringScheme();
+}
+
+PlayerControl::SteeringScheme PlayerControl::StoredSteeringScheme() {
+    const int32_t stored = Prefs::GetInt(CONTROL_SCHEME_KEY, 0);
+    if (stored < 0 || stored >= SteeringSchemeCount) return SteeringScheme::Own;
+    return static_cast<SteeringScheme>(stored);
+}
+
+void PlayerControl::ChooseSteeringScheme() {
+    steeringScheme = StoredSteeringScheme();
+    if (!fingerDirection) fingerDirection = Ref<FingerDirection>(GetScene().FindObjectOfType<FingerDirection>());
+    UpdateFingerDirection();
+}
+
+void PlayerControl::UpdateFingerDirection() {
+    if (FingerDirection* finger = fingerDirection.Get())
+        finger->SetUse(steeringScheme == SteeringScheme::Joystick && isPlayerControlActive);
+}
 
 void PlayerControl::PlayerInit() {
     const Transform& root = GetTransform();
@@ -110,6 +133,7 @@ void PlayerControl::ResetPlayer() {
     isPlayerAliwe = true;
     isPlayerProceedToFinalPlatform = false;
     if (Rigidbody* rb = playerRb.Get()) rb->SetKinematic(false);
+    ChooseSteeringScheme();
 }
 
 void PlayerControl::DeactivatePlayerControl(bool isKinemetic) {
@@ -124,7 +148,18 @@ void PlayerControl::PlayerProceedToFinalPlatfrom(const Vector3& platformPos) {
 }
 
 void PlayerControl::FixedUpdate() {
-    if (isPlayerControlActive) PlayerMotion();
+    if (isPlayerControlActive) {
+        Rigidbody* rb = playerRb.Get();
+        switch (steeringScheme) {
+            case SteeringScheme::Own: PlayerMotion(); break;
+            case SteeringScheme::Joystick:
+                if (rb) JoystickMotion(*rb);
+                break;
+            case SteeringScheme::Swipe:
+                if (rb) SwipeMotion(*rb);
+                break;
+        }
+    }
     lastStepFrame = Time::FrameCount();
 }
 
@@ -149,7 +184,9 @@ void PlayerControl::Update() {
     if (isPlayerControlActive) PointerEdgesOfAFrameWithoutStep();
     AttachBody();
     Falling();
-    if (isPlayerControlActive) RotationToDirection();
+    // The joystick and swipe schemes face the runner in their physics steps.
+    if (isPlayerControlActive && steeringScheme == SteeringScheme::Own) RotationToDirection();
+    UpdateFingerDirection();
     if (isPlayerProceedToFinalPlatform) ProceedToFinalPlatform();
 }
 
@@ -176,6 +213,45 @@ void PlayerControl::PlayerMotion() {
         if (push) rb->AddVelocityChange(rb->GetTransform().Forward() * speedMotion * Time::FixedDeltaTime());
     }
     if (Input::GetPointerUp()) ReleaseStops(*rb, pointer2);
+}
+
+void PlayerControl::JoystickMotion(Rigidbody& rb) {
+    const Vector3 pointer = Input::PointerPosition();
+    const Vector2 pointer2(pointer.x, pointer.y);
+    if (Input::GetPointerDown()) pressPos = pointer2;
+    if (Input::GetPointer()) {
+        const Vector3 v = rb.GetVelocity();
+        rb.SetVelocity(Vector3(0, v.y, 0));
+        rb.SetAngularVelocity(Vectors::Zero);
+        // The knob in the middle is a stick let go: the runner stands.
+        const Vector2 drag = DragInput(pressPos, 1.0f);
+        isPlayerRun = !ApproximatelyEqual(pressPos, pointer2);
+        if (isPlayerRun) {
+            Transform& body = rb.GetTransform();
+            body.SetRotation(WithoutPitch(LookRotation(Vector3(drag.x, 0, drag.y))));
+            Joystick(&rb, speedMotion, speedMotion, pressPos, ForceApplyType::PermanentLength, MotionType::Infinitely,
+                     0, 0, 0, 1, 1);
+        }
+    }
+    if (Input::GetPointerUp()) ReleaseStops(rb, pointer2);
+}
+
+void PlayerControl::SwipeMotion(Rigidbody& rb) {
+    const Vector3 pointer = Input::PointerPosition();
+    const Vector2 pointer2(pointer.x, pointer.y);
+    if (Input::GetPointerDown()) pressPos = pointer2;
+    // The frame the finger lands in, its jump from wherever the pointer last was is no swipe.
+    if (Input::GetPointer() && !Input::GetPointerDown()) {
+        rb.SetAngularVelocity(Vectors::Zero);
+        // As fast as the game's own steering at most, on the floor, with gravity left alone.
+        const float limit = speedMotion * Time::FixedDeltaTime();
+        SwipeFree(&rb, speedMotion, limit, std::numeric_limits<float>::max(), limit, 1, SwipeSensitivity);
+        const Vector3 v = rb.GetVelocity();
+        const Vector3 flat(v.x, 0, v.z);
+        isPlayerRun = !ApproximatelyEqual(flat, Vectors::Zero);
+        if (isPlayerRun) rb.GetTransform().SetRotation(WithoutPitch(LookRotation(flat)));
+    }
+    if (Input::GetPointerUp()) ReleaseStops(rb, pointer2);
 }
 
 void PlayerControl::RotationToDirection() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "characters/PlayerControlTypes.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
@@ -18,9 +19,22 @@ class Material;
 class Platform;
 class Template;
 class Tween;
+class FingerDirection;
 
-class PlayerControl : public Component {
+class PlayerControl : public PlayerControlTypes {
 public:
+    // The steering the player chose in the settings, stored under CONTROL_SCHEME_KEY and read at
+    // every level start. The game's own steering turns towards the drag and keeps pushing; the
+    // joystick runs where the knob points and stops when it is back in the middle; the swipe
+    // moves the runner with the finger's movement and stops when the finger rests.
+    enum class SteeringScheme { Own = 0, Joystick = 1, Swipe = 2 };
+    static constexpr const char* CONTROL_SCHEME_KEY = "ControlScheme";
+    static constexpr int32_t SteeringSchemeCount = 3;
+    // The stored choice; an unknown stored value is the game's own steering.
+    static SteeringScheme StoredSteeringScheme();
+    // How strongly the swipe scheme follows the finger's movement.
+    static constexpr float SwipeSensitivity = 0.05f;
+
     Ref<Rigidbody> playerRb;
     Ref<GameObject> playerIndicator;
     Ref<MeshRenderer> playerMeshRenderer;
@@ -41,6 +55,8 @@ public:
     Vector3 defaultPosition{0, 0, 0};
     Vector3 defaultRotation{0, 0, 0};
     Ref<Camera> mainCamera;
+    // The scheme in force for this level.
+    SteeringScheme steeringScheme = SteeringScheme::Own;
 
     const char* TypeName() const override { return "PlayerControl"; }
     void Reflect(FieldReader& f) override;
@@ -68,6 +84,9 @@ public:
     bool HasLandedAfterFall() const;
     void ProceedToFinalPlatform();
     void IndicatorFacingCamera();
+    // Reads the stored scheme and finds the on-screen joystick; called at creation and level start.
+    void ChooseSteeringScheme();
+
 
 private:
     // Remembers the body's authored place on the root and, when the body is its own object,
@@ -83,6 +102,13 @@ private:
     void PointerEdgesOfAFrameWithoutStep();
     void ReleaseStops(Rigidbody& rb, const Vector2& pointer);
     long lastStepFrame = -1;
+
+    // The physics-step motion of the joystick and swipe schemes.
+    void JoystickMotion(Rigidbody& rb);
+    void SwipeMotion(Rigidbody& rb);
+    // Shows the on-screen joystick only while the joystick scheme steers.
+    void UpdateFingerDirection();
+    Ref<FingerDirection> fingerDirection;
 };
 
 }  // namespace tf

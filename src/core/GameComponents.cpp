@@ -25,6 +25,8 @@
 #include "characters/RandomNameAndCountryPicker.h"
 #include "characters/SettingsAI.h"
 #include "characters/PlayerControl.h"
+#include "characters/FingerDirection.h"
+#include "characters/TestMotion.h"
 #include "core/ABManager.h"
 #include "core/GameManagerBase.h"
 #include "core/LevelManager.h"
@@ -52,6 +54,7 @@
 #include "presentation/CanvasEffectManager.h"
 #include "presentation/Cursor.h"
 #include "presentation/LvlUI.h"
+#include "presentation/SettingsScreen.h"
 #include "presentation/SkinRevealer.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TutorialCursor.h"
@@ -94,6 +97,8 @@ void RegisterGameComponents() {
     r.Register<PlatformLetterCounter>("PlatformLetterCounter");
     r.Register<PlatformImageChanger>("PlatformImageChanger");
     r.Register<PlayerControl>("PlayerControl");
+    r.Register<FingerDirection>("FingerDirection");
+    r.Register<TestMotion>("TestMotion");
     r.Register<PlayerAnimation>("PlayerAnimation");
     r.Register<EnemyAnimation>("EnemyAnimation");
     r.Register<EnemyLetterCounter>("EnemyLetterCounter");
@@ -109,6 +114,7 @@ void RegisterGameComponents() {
     r.Register<LvlUI>("LvlUI");
     r.Register<SkinRevealer>("SkinRevealer");
     r.Register<SoundManager>("SoundManager");
+    r.Register<SettingsScreen>("SettingsScreen");
     r.Register<ButtonScaler>("ButtonScaler");
     r.Register<UIScaler>("UIScaler");
     r.Register<CanvasEffectManager>("CanvasEffectManager");
