@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "arena/ColourSymbols.h"
 #include "characters/Enemy.h"
 #include "characters/PlayerControl.h"
 #include "core/LevelManager.h"
@@ -52,6 +53,7 @@ void Platform::Reflect(FieldReader& f) {
     f.Field("isItCorrectImage", isItCorrectImage);
     f.Field("letter", letter);
     f.Field("imageTask", imageTask);
+    f.Field("colourSymbol", colourSymbol);
     f.Field("positionForCoin", positionForCoin);
     f.Field("isItCoinPositionEmpty", isItCoinPositionEmpty);
 }
@@ -66,6 +68,21 @@ void Platform::SetNewMaterial(Material* newMaterial) {
     // Only the colour task judges tiles by colour; other tasks mark correct tiles their own way.
     LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     if (level && level->lvlType == LvlType::ColorTask) correctPlatform = newMaterial == level->aimMaterial;
+    RenewColourSymbol();
+}
+
+void Platform::RenewColourSymbol() {
+    Image* symbol = colourSymbol.Get();
+    if (!symbol) return;
+    // On word, sum and picture levels the colour decides nothing and the tile's label or picture
+    // takes its middle, so the shape is left off there.
+    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
+    const bool byColour =
+        level && (level->lvlType == LvlType::ColorTask || level->lvlType == LvlType::PlayerColorTask);
+    Sprite* shape = byColour ? ColourSymbolIfOn(platformMaterial) : nullptr;
+    symbol->sprite = shape;
+    symbol->GetGameObject()->SetActive(shape != nullptr);
+    if (shape) FaceUp(symbol->GetTransform());
 }
 
 void Platform::SetNewLetter(const std::string* newLetter) {

@@ -24,6 +24,9 @@ public:
     bool isItCorrectImage = false;
     Ref<Text> letter;
     Ref<Image> imageTask;
+    // The colour-blind shape of the tile's colour, lying on the tile; shown only with the setting on
+    // and only on levels that are played by colour.
+    Ref<Image> colourSymbol;
     Ref<GameObject> positionForCoin;
     bool isItCoinPositionEmpty = true;
     // The coins lying on this tile: they go with it when it dissolves rather than hang in the air.
@@ -33,6 +36,7 @@ public:
     void Reflect(FieldReader& f) override;
 
     void SetNewMaterial(Material* newMaterial);
+    void RenewColourSymbol();
     void SetNewLetter(const std::string* newLetter);  // null clears the label
     void SetNewImage(Sprite* newSprite, bool isItCorrectImage);
     void SetCoinOnPosition(GameObject* coinToSet);

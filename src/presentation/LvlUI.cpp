@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "arena/ColourSymbols.h"
 #include "arena/ThemeManager.h"
 #include "arena/PlayerStore.h"
 #include "core/GameConfig.h"
@@ -147,6 +148,8 @@ void LvlUI::Reflect(FieldReader& f) {
     f.Field("timerTextMath", timerTextMath);
     f.Field("timerTextImage", timerTextImage);
     f.Field("taskDescriptionColorText", taskDescriptionColorText);
+    f.Field("taskColourSymbol", taskColourSymbol);
+    f.Field("taskPlayerColourSymbol", taskPlayerColourSymbol);
     f.Field("taskTargetWord", taskTargetWord);
     f.Field("taskTargetWordProgress", taskTargetWordProgress);
     f.Field("taskDescriptionPlayerColor", taskDescriptionPlayerColor);
@@ -369,6 +372,28 @@ void LvlUI::RenewTask(const std::string& textDescription, Sprite* imageDescrioti
         t->color = imageColor;
     }
     if (Text* t = this->mathTaskDescription.Get()) t->text = mathTaskDescription;
+    RenewColourSymbols();
+}
+
+void LvlUI::RenewColourSymbols() {
+    // Over the tile picture when the panel shows one, else left of the colour's name.
+    static const Vector2 kOnSwatch{-220, -50}, kBesideName{-420, -50};
+    LevelPrefab* level = Singleton<LevelPrefab>::Instance();
+    const LvlType kind = level ? level->lvlType : LvlType::ColorTask;
+    Sprite* shape = level ? ColourSymbolIfOn(level->aimMaterial) : nullptr;
+    Sprite* onColour = kind == LvlType::ColorTask ? shape : nullptr;
+    Sprite* onPlayer = kind == LvlType::PlayerColorTask ? shape : nullptr;
+    if (Image* symbol = taskColourSymbol.Get()) {
+        symbol->sprite = onColour;
+        SetShown(symbol, onColour != nullptr);
+        if (RectTransform* rect = symbol->GetGameObject()->GetComponent<RectTransform>())
+            rect->anchoredPosition =
+                level && level->colorLvlTaskType == ColorLvlTaskType::PlatformColorImage ? kOnSwatch : kBesideName;
+    }
+    if (Image* symbol = taskPlayerColourSymbol.Get()) {
+        symbol->sprite = onPlayer;
+        SetShown(symbol, onPlayer != nullptr);
+    }
 }
 
 void LvlUI::ShowLvlInf() {

@@ -32,6 +32,9 @@ public:
     Ref<Text> taskDescriptionColorText, taskTargetWord, taskTargetWordProgress, taskDescriptionPlayerColor,
         taskMathDescription;
     Ref<GameObject> word;
+    // The colour-blind shapes of the task's colour: on the colour panel's swatch (or beside the
+    // colour's name) and beside the own-colour panel's description.
+    Ref<Image> taskColourSymbol, taskPlayerColourSymbol;
 
     // Working references, re-pointed at every level start.
     Ref<RectTransform> task;
@@ -89,6 +92,8 @@ public:
     void Update() override;
 
     void LvlUIInit();
+    // Shows the shape of the level's colour on its task panel, with the setting on; hides both otherwise.
+    void RenewColourSymbols();
     void RenewTask(const std::string& textDescription, Sprite* imageDescriotion, const Color& imageColor,
                    const std::string& targetWord, const Color& textColor, const std::string& textColorDescription,
                    const std::string& mathTaskDescription);
