@@ -1,6 +1,8 @@
 #include "app/InputScript.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,27 @@ bool ParseFrame(const std::string& s, long& out) {
         v = v * 10 + (c - '0');
     }
     if (v < 1 || v > InputScript::kMaxFrame) return false;
+    out = v;
+    return true;
+}
+// "# key: value", the key in lower-case letters and dashes; any other comment is only a comment.
+void ReadHeaderLine(const std::string& comment, std::map<std::string, std::string>& header) {
+    size_t i = comment.find_first_not_of(' ');
+    if (i == std::string::npos) return;
+    size_t colon = comment.find(':', i);
+    if (colon == std::string::npos || colon == i) return;
+    for (size_t k = i; k < colon; ++k)
+        if (!((comment[k] >= 'a' && comment[k] <= 'z') || comment[k] == '-')) return;
+    std::string value = comment.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.pop_back();
+    header[comment.substr(i, colon - i)] = value;
+}
+
+bool ParseNumber(const std::string& s, float& out) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -52,7 +75,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             error = name + ":" + std::to_string(lineNo) + ": the line holds a NUL byte; a script is plain text";
             return false;
         }
-        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        if (auto hash = line.find('#'); hash != std::string::npos) {
+            ReadHeaderLine(line.substr(hash + 1), header);
+            line.resize(hash);
+        }
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
@@ -91,8 +117,21 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             if (w.size() != 3) return fail("\"click\" takes one button object name");
             e.kind = InputEvent::Click;
             e.key = w[2];
+        } else if (kind == "dt") {
+            float dt = 0;
+            if (w.size() != 3 || !ParseNumber(w[2], dt) || dt <= 0 || dt > 1)
+                return fail("\"dt\" takes the seconds of a frame, above 0 and at most 1");
+            frameTimes[frame] = dt;
+            continue;
+        } else if (kind == "size") {
+            float sw = 0, sh = 0;
+            if (w.size() != 4 || !ParseNumber(w[2], sw) || !ParseNumber(w[3], sh) || sw < 1 || sh < 1 || sw > 65536 ||
+                sh > 65536)
+                return fail("\"size\" takes the screen's width and height in pixels, 1 to 65536");
+            screenSizes[frame] = {sw, sh};
+            continue;
         } else {
-            return fail("unknown event \"" + kind + "\" (down, move, up, rdown, key, click)");
+            return fail("unknown event \"" + kind + "\" (down, move, up, rdown, key, click, dt, size)");
         }
         events.emplace(frame, e);
     }
@@ -105,5 +144,17 @@ void InputScript::Poll(long frame, std::vector<InputEvent>& out) {
 }
 
 size_t InputScript::EventCount() const { return events.size(); }
+
+float InputScript::FrameTime(long frame, float fallback) const {
+    auto it = frameTimes.upper_bound(frame);
+    return it == frameTimes.begin() ? fallback : std::prev(it)->second;
+}
+
+bool InputScript::ScreenSizeAt(long frame, Vector2& size) const {
+    auto it = screenSizes.find(frame);
+    if (it == screenSizes.end()) return false;
+    size = it->second;
+    return true;
+}
 
 }  // namespace tf

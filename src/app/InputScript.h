@@ -1,5 +1,8 @@
 // A scripted finger for headless runs: one event a line, "FRAME down X Y", "FRAME move X Y",
 // "FRAME up X Y", "FRAME rdown", "FRAME key K", "FRAME click NAME"; '#' starts a comment.
+// A recorded run adds what a window varies from frame to frame: "FRAME dt S" (seconds per frame from
+// that frame on) and "FRAME size W H" (the screen in pixels from that frame on), and header lines
+// "# key: value" (seed, now, dev, content, frames) that say how the run was started.
 #pragma once
 
 #include <map>
@@ -19,9 +22,18 @@ public:
     bool Parse(const std::string& text, const std::string& name, std::string& error);
     void Poll(long frame, std::vector<InputEvent>& out) override;
     size_t EventCount() const;
+    // The frame time for `frame`: the last "dt" at or before it, else `fallback`.
+    float FrameTime(long frame, float fallback) const;
+    // The screen size a "size" line sets at exactly `frame`.
+    bool ScreenSizeAt(long frame, Vector2& size) const;
+    // "# key: value" comment lines, by key (the last one of a key wins).
+    const std::map<std::string, std::string>& Header() const { return header; }
 
 private:
     std::multimap<long, InputEvent> events;
+    std::map<long, float> frameTimes;
+    std::map<long, Vector2> screenSizes;
+    std::map<std::string, std::string> header;
 };
 
 }  // namespace tf
