@@ -61,7 +61,8 @@ void Enemy::ProceedToLastPlatform(const Vector3& lastPos) {
 
 void Enemy::Update() {
     if (motionEnable) {
-        const LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
+        if (!ownLevel) ownLevel = Ref<LevelPrefab>(FindOnOwnLevel<LevelPrefab>(GetGameObject()));
+        const LevelPrefab* level = ownLevel.Get();
         if (level) {
             switch (level->lvlType) {
                 case LvlType::ColorTask:

@@ -22,6 +22,7 @@ class ParticleSystem;
 class Platform;
 class EnemyAnimation;
 class EnemyLetterCounter;
+class LevelPrefab;
 
 class Enemy : public Component {
 public:
@@ -77,6 +78,8 @@ private:
     void Arrive(Arrival kind);
     Vector3 FlatTarget(const Vector3& aim) const;
     void PinBody();
+    // The level this runner belongs to, found once rather than every frame.
+    Ref<LevelPrefab> ownLevel;
 };
 
 }  // namespace tf

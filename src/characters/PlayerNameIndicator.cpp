@@ -85,7 +85,10 @@ public:
             }
         }
         // Lowest on screen first: it keeps its place, the ones above it make room.
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.y < b.y; });
+        // An insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer every
+        // frame; there are only ever a few dozen tags.
+        for (size_t i = 1; i < entries.size(); ++i)
+            for (size_t j = i; j > 0 && entries[j].y < entries[j - 1].y; --j) std::swap(entries[j], entries[j - 1]);
         for (Entry& e : entries) {
             const float parting = e.tag->spreadLift > 0.25f * e.rowWorld ? kParting * e.halfH * 2 : 0.0f;
             int rows = 0;

@@ -29,6 +29,8 @@ int32_t Worn(ItemKind kind) { return Prefs::GetInt(KeyFor(kind), 0); }
 
 namespace {
 
+uint64_t revision = 0;
+
 void DressEveryRunner() {
     Scene* scene = Scene::Current();
     if (!scene) return;
@@ -42,12 +44,14 @@ bool Wear(const Template* item) {
     PlayerInventory* inventory = PlayerInventory::Instance();
     if (!record || !inventory || !inventory->CheckAccessItemInf(ItemIdentity(item))) return false;
     Prefs::SetInt(KeyFor(record->kind), ItemIdentity(item));
+    ++revision;
     DressEveryRunner();
     return true;
 }
 
 void TakeOff(ItemKind kind) {
     Prefs::SetInt(KeyFor(kind), 0);
+    ++revision;
     DressEveryRunner();
     // The hat of the skin reveal comes back.
     if (kind == ItemKind::Hat)
@@ -55,13 +59,14 @@ void TakeOff(ItemKind kind) {
             if (SkinRevealer* skins = scene->FindObjectOfType<SkinRevealer>()) skins->SetCurrentHat();
 }
 
+uint64_t Revision() { return revision; }
+
 }  // namespace ItemWear
 
 namespace {
 
 // The worn item of a kind, when it is in the catalogue, of that kind and still owned.
-const ItemRecord* WornRecord(ItemKind kind) {
-    const int32_t id = ItemWear::Worn(kind);
+const ItemRecord* WornRecord(ItemKind kind, int32_t id) {
     if (id == 0) return nullptr;
     PlayerInventory* inventory = PlayerInventory::Instance();
     if (!inventory || !inventory->CheckAccessItemInf(id)) return nullptr;
@@ -72,6 +77,8 @@ const ItemRecord* WornRecord(ItemKind kind) {
     }
     return nullptr;
 }
+
+const ItemRecord* WornRecord(ItemKind kind) { return WornRecord(kind, ItemWear::Worn(kind)); }
 
 }  // namespace
 
@@ -98,6 +105,7 @@ void ItemWearer::Update() {
 }
 
 void ItemWearer::ApplyWorn() {
+    hatRead = false;
     PlayerControl* player = GetComponent<PlayerControl>();
     if (!player) return;
     const ItemRecord* colour = WornRecord(ItemKind::RunnerColour);
@@ -110,7 +118,14 @@ void ItemWearer::ApplyWorn() {
 
 void ItemWearer::LateUpdate() {
     // The skin reveal switches hats when a skin is claimed; a worn shop hat stays on top of that.
-    const ItemRecord* hat = WornRecord(ItemKind::Hat);
+    // The store is read again only after a wear or take-off; whether the hat is still owned is
+    // checked every frame, as a revoked item comes off at once.
+    if (!hatRead || hatReadAt != ItemWear::Revision()) {
+        wornHatId = ItemWear::Worn(ItemKind::Hat);
+        hatReadAt = ItemWear::Revision();
+        hatRead = true;
+    }
+    const ItemRecord* hat = WornRecord(ItemKind::Hat, wornHatId);
     GameObject* slot = hatSlot.Get();
     if (!hat || !slot) return;
     for (GameObject* child : slot->Children()) {

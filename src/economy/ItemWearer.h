@@ -20,6 +20,8 @@ int32_t Worn(ItemKind kind);
 // Wears an owned catalogue item (and tells the scene's runners); an item not owned is refused.
 bool Wear(const Template* item);
 void TakeOff(ItemKind kind);
+// Counts every wear and take-off, so a wearer knows when its remembered look is out of date.
+uint64_t Revision();
 }  // namespace ItemWear
 
 class Material;
@@ -45,6 +47,11 @@ public:
 private:
     Ref<LevelPrefabManagerBase> levels;
     Ref<LevelPrefab> dressedFor;  // the level copy ApplyWorn last ran for
+    // The worn hat as last read from the store: read again after a wear or take-off and at each
+    // dressing, not every frame.
+    int32_t wornHatId = 0;
+    uint64_t hatReadAt = 0;
+    bool hatRead = false;
 };
 
 }  // namespace tf

@@ -108,11 +108,36 @@ void Camera::Reflect(FieldReader& f) {
     f.Field("background", background);
 }
 
+namespace {
+
+// The scene's cameras in the order they woke; asked every frame by whoever needs the main one.
+class CameraList : public SceneSystem {
+public:
+    explicit CameraList(Scene&) {}
+    std::vector<Camera*> cameras;
+};
+
+}  // namespace
+
+void Camera::Awake() { GetScene().System<CameraList>().cameras.push_back(this); }
+
+void Camera::OnDestroy() {
+    if (CameraList* list = GetScene().FindSystem<CameraList>())
+        list->cameras.erase(std::remove(list->cameras.begin(), list->cameras.end(), this), list->cameras.end());
+}
+
 Camera* Camera::Main() {
     Scene* s = Scene::Current();
-    if (!s) return nullptr;
-    for (Camera* c : s->FindObjectsOfType<Camera>())
-        if (c->GetGameObject()->CompareTag("MainCamera")) return c;
+    return s ? Main(*s) : nullptr;
+}
+
+Camera* Camera::Main(const Scene& scene) {
+    CameraList* list = scene.FindSystem<CameraList>();
+    if (!list) return nullptr;
+    for (Camera* c : list->cameras) {
+        const GameObject* o = c->GetGameObject();
+        if (!o->IsDestroyed() && o->activeInHierarchy() && o->CompareTag("MainCamera")) return c;
+    }
     return nullptr;
 }
 

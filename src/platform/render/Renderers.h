@@ -12,6 +12,8 @@
 
 namespace tf {
 
+class Scene;
+
 struct Bounds {
     Vector3 min{0, 0, 0};
     Vector3 max{0, 0, 0};
@@ -78,8 +80,12 @@ public:
     Color background{0.35f, 0.7f, 0.95f, 1};
 
     void Reflect(FieldReader& f) override;
-    // The first active camera tagged "MainCamera".
+    // Cameras list themselves with their scene, so finding the main one walks cameras, not objects.
+    void Awake() override;
+    void OnDestroy() override;
+    // The first active camera tagged "MainCamera" (of the current scene, or of the one given).
     static Camera* Main();
+    static Camera* Main(const Scene& scene);
 };
 
 }  // namespace tf
