@@ -31,7 +31,34 @@ void SdlInput::Translate(const SDL_Event& e, const Vector2& windowSize, const Ve
             quit = true;
             return;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    background = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    background = false;
+                    break;
+                default:
+                    break;
+            }
+            return;
+        // A phone sends these around its own app switcher, whatever the window events say.
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background = true;
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background = false;
+            return;
+        case SDL_APP_TERMINATING:
+            quit = true;
             return;
         case SDL_KEYDOWN: {
             if (e.key.repeat) return;

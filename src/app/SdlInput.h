@@ -19,10 +19,14 @@ public:
     void Translate(const SDL_Event& e, const Vector2& windowSize, const Vector2& drawableSize);
     void Poll(long frame, std::vector<InputEvent>& out) override;
     bool QuitRequested() const { return quit; }
+    // The window lost its focus or was minimised (or, on a phone, the app went to the background)
+    // and has not come back yet.
+    bool InBackground() const { return background; }
 
 private:
     std::vector<InputEvent> queued;
     bool quit = false;
+    bool background = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;  // the touch that acts as the pointer while it is down
 };

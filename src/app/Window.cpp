@@ -114,6 +114,20 @@ void Window::Swap() {
     if (window) SDL_GL_SwapWindow(window);
 }
 
+bool AppPause::Hold(bool background, AudioService* audio) {
+    if (background == holding) return holding;
+    holding = background;
+    if (holding) {
+        audioWasPaused = audio && audio->Paused();
+        if (audio) audio->SetPaused(true);
+        Log::Info("App - paused");
+    } else {
+        if (audio) audio->SetPaused(audioWasPaused);
+        Log::Info("App - resumed");
+    }
+    return holding;
+}
+
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -229,11 +243,21 @@ int RunWindowed(Game& game, const Options& options) {
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(kFrameSeconds);
+    AppPause pause;
     for (long i = 0; frames < 0 || i < frames; ++i) {
         Vector2 size = pixelSize();
         if (!offscreen) {
             sdl.Pump(window.WindowSize(), size);
             if (sdl.QuitRequested()) break;
+            // In the background the game stands still and the loop sleeps until something happens;
+            // the held time is no frame, and the first frame back is a normal one.
+            if (pause.Hold(sdl.InBackground(), AudioService::Current())) {
+                SDL_WaitEventTimeout(nullptr, 250);
+                last = SDL_GetPerformanceCounter();
+                --i;
+                continue;
+            }
+            // The interface is laid out from the screen size each frame: a resize re-lays it at once.
             scene.input.screenSize = size;
             const Uint64 now = SDL_GetPerformanceCounter();
             if (i > 0) dt = std::clamp(static_cast<float>((now - last) / ticks), 0.0f, kLongestFrame);

@@ -6,10 +6,6 @@
 
 namespace tf {
 
-namespace {
-const Vector2 kCanvas{1080, 1920};
-}
-
 Vector2 CanvasPivotOf(const GameObject* widget) {
     const RectTransform* rt = widget ? widget->GetComponent<RectTransform>() : nullptr;
     if (!rt) return {0, 0};
@@ -23,12 +19,12 @@ Vector2 AnchoredPositionFor(const GameObject* widget, const Vector2& canvasPoint
     if (!rt) return {0, 0};
     const GameObject* p = widget->GetParent();
     const RectTransform* parent = p ? p->GetComponent<RectTransform>() : nullptr;
-    Vector2 parentMin{0, 0}, parentScale{1, 1}, parentSize = kCanvas;
+    Vector2 parentMin{0, 0}, parentScale{1, 1}, parentSize = UISystem::CanvasSize(widget->GetScene().input.screenSize);
     if (parent) {
         Vector2 size;
         parent->CanvasRect(parentMin, size);
         parentScale = parent->CanvasScale();
-        parentSize = parent->sizeDelta;
+        parentSize = parent->Size();
     }
     // A parent squashed to nothing cannot place anything; keep what the widget has.
     if (parentScale.x == 0 || parentScale.y == 0) return rt->anchoredPosition;

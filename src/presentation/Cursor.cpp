@@ -14,12 +14,12 @@ namespace {
 Vector2 AnchoredFor(const RectTransform& rect, const Vector2& at) {
     const GameObject* p = rect.GetGameObject()->GetParent();
     const RectTransform* parent = p ? p->GetComponent<RectTransform>() : nullptr;
-    if (!parent) return at - Vector2(1080, 1920) * rect.anchor;
+    if (!parent) return at - UISystem::CanvasSize(rect.GetScene().input.screenSize) * rect.anchor;
     Vector2 min, size;
     parent->CanvasRect(min, size);
     const Vector2 scale = parent->CanvasScale();
     if (scale.x == 0 || scale.y == 0) return rect.anchoredPosition;
-    return (at - min) / scale - parent->sizeDelta * rect.anchor;
+    return (at - min) / scale - parent->Size() * rect.anchor;
 }
 
 }  // namespace

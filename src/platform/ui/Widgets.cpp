@@ -9,7 +9,23 @@ namespace tf {
 
 namespace {
 constexpr float kRefW = 1080, kRefH = 1920;
+
+// The top rectangle of a canvas is the canvas itself, whatever size it was authored at: on a
+// taller or wider screen its children anchor to the real edges.
+bool IsCanvasRoot(const RectTransform& rt) {
+    const GameObject* o = rt.GetGameObject();
+    if (!o || !o->GetComponent<Canvas>()) return false;
+    const GameObject* p = o->GetParent();
+    return !p || !p->GetComponent<RectTransform>();
 }
+
+Vector2 CurrentCanvasSize(const RectTransform& rt) {
+    const GameObject* o = rt.GetGameObject();
+    return UISystem::CanvasSize(o ? o->GetScene().input.screenSize : Vector2(kRefW, kRefH));
+}
+}  // namespace
+
+Vector2 RectTransform::Size() const { return IsCanvasRoot(*this) ? CurrentCanvasSize(*this) : sizeDelta; }
 
 void RectTransform::Reflect(FieldReader& f) {
     f.Field("anchoredPosition", anchoredPosition);
@@ -30,16 +46,17 @@ CanvasMap MapOf(const RectTransform& rt) {
     const GameObject* p = rt.GetGameObject()->GetParent();
     const RectTransform* parent = p ? p->GetComponent<RectTransform>() : nullptr;
     CanvasMap up;
-    Vector2 parentSize{kRefW, kRefH};
-    if (parent) {
-        up = MapOf(*parent);
-        parentSize = parent->sizeDelta;
-    }
+    Vector2 parentSize = parent ? parent->Size() : CurrentCanvasSize(rt);
+    if (parent) up = MapOf(*parent);
     const Vector3 s3 = rt.GetTransform().localScale;
     const Vector2 own{s3.x, s3.y};
-    const Vector2 pivotInParent = parentSize * rt.anchor + rt.anchoredPosition;
     CanvasMap m;
     m.scale = up.scale * own;
+    if (IsCanvasRoot(rt)) {
+        m.offset = {0, 0};  // the canvas covers the screen from its bottom-left corner
+        return m;
+    }
+    const Vector2 pivotInParent = parentSize * rt.anchor + rt.anchoredPosition;
     m.offset = up.scale * (pivotInParent - rt.sizeDelta * rt.pivot * own) + up.offset;
     return m;
 }
@@ -48,7 +65,7 @@ CanvasMap MapOf(const RectTransform& rt) {
 void RectTransform::CanvasRect(Vector2& min, Vector2& size) const {
     const CanvasMap m = MapOf(*this);
     min = m.offset;
-    size = m.scale * sizeDelta;
+    size = m.scale * Size();
 }
 
 Vector2 RectTransform::CanvasScale() const { return MapOf(*this).scale; }
@@ -151,14 +168,27 @@ void Button::Press() {
         if (l) l();
 }
 
+float UISystem::CanvasScale(const Vector2& screenSize) {
+    if (!(screenSize.x > 0) || !(screenSize.y > 0)) return 1;
+    // The reference canvas fits the screen whole, and the longer side gets the room left over: a
+    // tall phone gains height, a tablet width, and nothing authored falls off an edge.
+    return std::min(screenSize.x / kRefW, screenSize.y / kRefH);
+}
+
+Vector2 UISystem::CanvasSize(const Vector2& screenSize) {
+    if (!(screenSize.x > 0) || !(screenSize.y > 0)) return {kRefW, kRefH};
+    return screenSize / CanvasScale(screenSize);
+}
+
 bool UISystem::ScreenToCanvas(const Vector2& screen, const Vector2& screenSize, Vector2& canvas) {
-    if (screenSize.x <= 0 || screenSize.y <= 0) return false;
-    canvas = {screen.x / screenSize.x * kRefW, screen.y / screenSize.y * kRefH};
+    if (!(screenSize.x > 0) || !(screenSize.y > 0)) return false;
+    canvas = screen / CanvasScale(screenSize);
     return true;
 }
 
 bool UISystem::CanvasToScreen(const Vector2& canvas, const Vector2& screenSize, Vector2& screen) {
-    screen = {canvas.x / kRefW * screenSize.x, canvas.y / kRefH * screenSize.y};
+    if (!(screenSize.x > 0) || !(screenSize.y > 0)) return false;
+    screen = canvas * CanvasScale(screenSize);
     return true;
 }
 

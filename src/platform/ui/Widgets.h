@@ -1,5 +1,6 @@
 // Interface widgets the HUD and the result screens set: rectangles placed by anchored position
-// on a 1080×1920 reference canvas, canvas groups, aligned texts, plain and nine-slice images,
+// on a canvas that scales the 1080×1920 reference uniformly to fit the screen (the longer side
+// grows, so anchors follow the real edges), canvas groups, aligned texts, plain and nine-slice images,
 // shadow and outline effects, and buttons pressed by a release over them — unless something
 // drawn on top of them catches the touch first.
 #pragma once
@@ -30,6 +31,8 @@ public:
     void CanvasRect(Vector2& min, Vector2& size) const;
     // The product of the local scales from the canvas down to this rectangle.
     Vector2 CanvasScale() const;
+    // The rectangle's own size: `sizeDelta`, except at the top of a canvas, which is the canvas.
+    Vector2 Size() const;
 };
 
 class Canvas : public Component {
@@ -153,9 +156,13 @@ private:
     Ref<Button> held;
 };
 
-// Maps screen pixels to the reference canvas and finds buttons.
+// Maps screen pixels to the canvas and finds buttons.
 class UISystem {
 public:
+    // Screen pixels per canvas unit: the reference canvas scaled uniformly to fit inside the screen.
+    static float CanvasScale(const Vector2& screenSize);
+    // The canvas a screen of this size shows, in canvas units: the reference size or larger on one side.
+    static Vector2 CanvasSize(const Vector2& screenSize);
     static bool ScreenToCanvas(const Vector2& screen, const Vector2& screenSize, Vector2& canvas);
     static bool CanvasToScreen(const Vector2& canvas, const Vector2& screenSize, Vector2& screen);
     // The topmost object under a screen point that catches touches: an image with `raycastTarget`

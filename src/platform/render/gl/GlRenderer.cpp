@@ -408,12 +408,7 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     gl.Disable(GL_DITHER);
     gl.Disable(GL_CULL_FACE);  // the scene's axes mirror GL's, so windings flip; shading handles both sides
 
-    const Camera* camera = nullptr;
-    for (const Camera* c : scene.FindObjectsOfType<Camera>())
-        if (c->GetGameObject()->CompareTag("MainCamera")) {
-            camera = c;
-            break;
-        }
+    const Camera* camera = Camera::Main(scene);
     background = camera ? camera->background : Color(0.1f, 0.1f, 0.12f, 1);
     gl.ClearColor(background.r, background.g, background.b, 1);
     gl.DepthMask(GL_TRUE);
@@ -539,6 +534,9 @@ void GlRenderer::DrawMesh(const MeshRenderer& r) {
 
 void GlRenderer::PushQuad(const Vector3 (&corners)[4], const Vector2 (&uv)[4], const Vector4& color, unsigned texture,
                           bool glyph) {
+    // Every quad is blended by its alpha without writing depth: a transparent one (a faded-out
+    // panel, a hidden hint) leaves the picture as it was, so it is not drawn at all.
+    if (!(color.w > 0)) return;
     if (texture != batchTexture || glyph != batchGlyph || batch.size() + 6 > batchCapacity) {
         Flush();
         batchTexture = texture;
@@ -728,10 +726,9 @@ void GlRenderer::DrawCanvases(Scene& scene, int width, int height) {
     gl.UniformMatrix4fv(spriteUniform.matrix, 1, GL_FALSE, &ortho[0][0]);
     gl.Uniform1i(spriteUniform.texture, 0);
     for (const Canvas* c : canvases) {
-        // Rectangles are laid out on the reference canvas, as the pointer hit test maps them.
-        Vector2 ref = c->referenceSize;
-        if (ref.x <= 0 || ref.y <= 0) ref = {1080, 1920};
-        DrawWidgetTree(*c->GetGameObject(), 1.0f, Color::White(), {width / ref.x, height / ref.y});
+        // Rectangles are laid out on the uniformly scaled canvas, as the pointer hit test maps them.
+        const float s = UISystem::CanvasScale({static_cast<float>(width), static_cast<float>(height)});
+        DrawWidgetTree(*c->GetGameObject(), 1.0f, Color::White(), {s, s});
     }
     Flush();
 }
