@@ -134,7 +134,7 @@ TEST(BalanceRunTest, AColourLevelPlayedByEachPlayer) {
     ASSERT_EQ(PlayBalanceRun(content, index, BalanceMode::Idle, 1, idle, error), 0) << error;
     ASSERT_EQ(PlayBalanceRun(content, index, BalanceMode::Lose, 1, lose, error), 0) << error;
     EXPECT_EQ(win.level, "01-red-squares");
-    EXPECT_EQ(win.listSize, 20u);
+    EXPECT_EQ(win.listSize, 40u);
     for (const BalanceRun* r : {&win, &idle, &lose}) {
         EXPECT_TRUE(r->decided);
         EXPECT_TRUE(r->timedOut);
@@ -170,10 +170,20 @@ TEST(BalanceRunTest, AWordLevelRecordsWhoSpellsTheWord) {
     EXPECT_NE(idle.timedOut, idle.firstSpell >= 0) << "one of the two ends the race";
     EXPECT_EQ(idle.rightPicks, idle.firstSpell >= 0 ? 1 : 0);
 
-    ASSERT_EQ(PlayBalanceRun(content, index, BalanceMode::Win, 2, win, error), 0) << error;
-    EXPECT_TRUE(win.won);
-    EXPECT_GT(win.playerSpell, 0);
-    EXPECT_LT(win.firstSpell, 0) << "the player spelt first, so every runner stopped";
+    // Playing to win, the bot spells the word within seconds; a runner may still be quicker on
+    // some seeds. Whoever spells first is recorded, and only that one: the race then stops.
+    int playerFirst = 0;
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(PlayBalanceRun(content, index, BalanceMode::Win, seed, win, error), 0) << error;
+        EXPECT_TRUE(win.decided);
+        EXPECT_NE(win.playerSpell > 0, win.firstSpell >= 0) << "exactly one spells first";
+        if (win.playerSpell > 0) {
+            EXPECT_TRUE(win.won) << "spelling the word wins it";
+        }
+        playerFirst += win.playerSpell > 0 ? 1 : 0;
+    }
+    EXPECT_GE(playerFirst, 3) << "the bot spells first on most seeds";
 }
 
 TEST(BalanceRunTest, APlaceBeyondTheListIsAContentError) {

@@ -91,7 +91,9 @@ TEST(EnemyLevelTest, RunnersAreMadeOnTilesOfTheirOwnWithNamesFromTheNamesFile) {
 
 TEST(EnemyLevelTest, RunnersThatAlwaysPickRightSurviveAndDanceWithTheWinner) {
     ScenarioGame g;
-    g.Play(RunnerLevel(4, 100));
+    // Long enough for a wander of up to nine points and the walk to the chosen tile: a right pick
+    // still walking at the time-out would fall for want of time, not for its pick.
+    g.Play(RunnerLevel(4, 100, 10));
     ASSERT_TRUE(g.RunUntil([&] { return g.TaskRunning(); }, 3));
     auto reds = g.TilesOf("Red");
     ASSERT_EQ(reds.size(), 8u);
