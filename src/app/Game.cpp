@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <random>
 
 #include "app/AutoPlay.h"
 #include "app/Balance.h"
+#include "app/Check.h"
 #include "app/InputScript.h"
+#include "app/Record.h"
 #include "app/Report.h"
 #include "app/Window.h"
 #include "core/GameComponents.h"
@@ -36,8 +39,11 @@ namespace fs = std::filesystem;
 Game::Game() = default;
 
 Game::~Game() {
+    if (recorder) recorder->Finish(FrameCount());
     // The scene goes first: its teardown may still write progress.
+    if (scene) scene->input.SetSource(nullptr);
     scene.reset();
+    recorder.reset();
     if (AudioService::Current() == audio.get()) AudioService::Install(nullptr);
     AdProvider::Install(nullptr);
     Prefs::Attach(nullptr);
@@ -67,6 +73,26 @@ int Game::Init(const Options& opts, std::string& error) {
         }
         Log::AddSink(fileSink);
     }
+    fs::path content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    // A script may be a recording: how that run was started (seed, clock, developer inputs) is how
+    // this one starts, unless the command line says otherwise.
+    std::unique_ptr<InputScript> loadedScript;
+    if (!options.inputFile.empty()) {
+        loadedScript = std::make_unique<InputScript>();
+        if (!loadedScript->Load(options.inputFile, error)) return kExitBadArguments;
+        if (!ApplyRecordingHeader(*loadedScript, content, error)) return kExitBadArguments;
+    }
+    if (!options.recordFile.empty()) {
+        // A recording must replay alone: an unfixed seed or clock is fixed here and written down.
+        if (!options.seed) options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+        if (!options.now) options.now = WallClock::Now();
+        recorder = std::make_unique<InputRecorder>();
+        if (!recorder->Open(options.recordFile, error)) return kExitBadArguments;
+        recorder->WriteHeader("seed", std::to_string(*options.seed));
+        recorder->WriteHeader("now", WallClock::Format(*options.now));
+        recorder->WriteHeader("dev", options.dev ? "1" : "0");
+        recorder->WriteHeader("content", ContentChecksum(content));
+    }
     if (options.seed) RandomSeeds::SetFixedSeed(*options.seed);
     SetDeveloperInputs(options.dev);
     if (options.now) WallClock::Fix(*options.now);
@@ -74,21 +100,10 @@ int Game::Init(const Options& opts, std::string& error) {
     RegisterGameComponents();
 
     // Content: everything is read and checked before anything runs.
-    fs::path content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     assets = std::make_unique<Assets>();
     LoadErrors errors;
-    assets->Load(content, errors);
-    fs::path configFile = content / "config" / "GameConfig.json";
-    if (GameConfig* config = assets->LoadConfig<GameConfig>(configFile, errors)) {
-        config->Validate(errors);
-        config->Levels.largestWinningSet = ValidateLevelList(*config, errors);
-        LoadGameConfigVariants(*assets, content / "config", *config, errors);
-    }
-    nlohmann::json sceneJson;
+    LoadContent(*assets, content, errors, false);
     fs::path sceneFile = content / "scene.json";
-    if (assets->ReadJson(sceneFile, sceneJson, errors)) assets->AddTemplate("Scene", std::move(sceneJson), sceneFile.string());
-    if (errors.Empty()) assets->ValidateTemplates(errors);
-    if (errors.Empty()) ValidateScene(*assets->FindTemplate("Scene"), errors);
     if (!errors.Empty()) {
         error = "content error:\n" + errors.Joined();
         return kExitContent;
@@ -114,10 +129,9 @@ int Game::Init(const Options& opts, std::string& error) {
                      ": no button of that name is on screen; the click is ignored");
         return false;
     };
-    if (!options.inputFile.empty()) {
-        auto script = std::make_unique<InputScript>();
-        if (!script->Load(options.inputFile, error)) return kExitBadArguments;
-        finger = std::move(script);
+    if (loadedScript) {
+        script = loadedScript.get();
+        finger = std::move(loadedScript);
     } else if (!options.autoplay.empty()) {
         finger = std::make_unique<AutoPlay>(*scene, options.autoplay == "win");
     }
@@ -136,7 +150,58 @@ int Game::Init(const Options& opts, std::string& error) {
     return kExitOk;
 }
 
+bool Game::ApplyRecordingHeader(const InputScript& recording, const fs::path& content, std::string& error) {
+    const auto& header = recording.Header();
+    const std::string& file = options.inputFile;
+    auto warn = [&](const std::string& what) { Log::Warning("Input: " + file + ": " + what); };
+    if (auto it = header.find("seed"); it != header.end()) {
+        uint64_t seed = 0;
+        if (!ParseSeed(it->second, seed))
+            return error = file + ": header 'seed': not a seed: \"" + it->second + "\"", false;
+        if (!options.seed)
+            options.seed = seed;
+        else if (*options.seed != seed)
+            warn("recorded with --seed " + it->second + "; --seed " + std::to_string(*options.seed) + " plays another run");
+    }
+    if (auto it = header.find("now"); it != header.end()) {
+        auto now = WallClock::Parse(it->second);
+        if (!now) return error = file + ": header 'now': not a UTC time: \"" + it->second + "\"", false;
+        if (!options.now) options.now = *now;
+        else if (*options.now != *now) warn("recorded with --now " + it->second + "; another clock plays another run");
+    }
+    if (auto it = header.find("dev"); it != header.end() && it->second == "1") options.dev = true;
+    if (auto it = header.find("frames"); it != header.end()) {
+        long n = 0;
+        if (!ParseFrameCount(it->second, n))
+            return error = file + ": header 'frames': not a frame count: \"" + it->second + "\"", false;
+        scriptFrames = n;
+    }
+    // Other content is a warning, not a refusal: replaying a player's recording on the content of a
+    // later build is how one learns whether a fix holds. The log says the replay may differ.
+    if (auto it = header.find("content"); it != header.end()) {
+        const std::string here = ContentChecksum(content);
+        if (here != it->second)
+            warn("recorded with other content (checksum " + it->second + ", this content " + here +
+                 "); the replay may not reach the same end");
+    }
+    return true;
+}
+
 void Game::Frame(float dt) {
+    const long next = FrameCount() + 1;
+    if (script) {
+        dt = script->FrameTime(next, dt);
+        Vector2 size;
+        if (script->ScreenSizeAt(next, size)) scene->input.screenSize = size;
+    }
+    if (recorder) {
+        // Whatever drives the finger (set here or by the window) is wrapped on the first frame.
+        if (scene->input.Source() != recorder.get()) {
+            recorder->Wrap(scene->input.Source());
+            scene->input.SetSource(recorder.get());
+        }
+        recorder->BeginFrame(next, dt, scene->input.screenSize);
+    }
     scene->Frame(dt);
     // Without a device the sounds' time passes with the frames (a device keeps its own).
     if (audio) audio->Advance(dt);
@@ -154,6 +219,9 @@ int RunGame(const std::vector<std::string>& args) {
         return kExitOk;
     }
     if (!options.reportFiles.empty()) return RunReport(options.reportFiles, std::cout, std::cerr);
+    if (options.check)
+        return RunCheck(options.contentDir.empty() ? Game::DefaultContentDir() : options.contentDir, std::cout,
+                        std::cerr);
     if (options.balance)
         return RunBalance(options.contentDir.empty() ? Game::DefaultContentDir() : options.contentDir, options.seeds,
                           std::cout, std::cerr);
@@ -163,6 +231,8 @@ int RunGame(const std::vector<std::string>& args) {
         std::cerr << "tilefall: " << error << (error.empty() || error.back() == '\n' ? "" : "\n");
         return code;
     }
+    // A recording runs as long as the run it recorded, unless --frames says otherwise.
+    if (!options.frames && game.ScriptFrames()) options.frames = game.ScriptFrames();
     // The window, or an offscreen one for a headless picture.
     if (!options.headless || !options.screenshotFile.empty()) return RunWindowed(game, options);
     long frames = options.frames.value_or(3600);

@@ -2,7 +2,9 @@
 // opens the progress store, builds the scene and drives it with the chosen finger.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
@@ -16,6 +18,8 @@ class KeyValueStore;
 class InputSource;
 class FileSink;
 class StderrSink;
+class InputScript;
+class InputRecorder;
 
 enum ExitCode { kExitOk = 0, kExitBadArguments = 2, kExitContent = 3, kExitStore = 4 };
 
@@ -32,11 +36,14 @@ public:
     Scene& GetScene() { return *scene; }
     Assets& GetAssets() { return *assets; }
     long FrameCount() const;
+    // How many frames to run when --frames is not given: a recording's own length, else nothing.
+    std::optional<long> ScriptFrames() const { return scriptFrames; }
 
     // Where the content lives when --content is not given.
     static std::string DefaultContentDir();
 
 private:
+    bool ApplyRecordingHeader(const InputScript& recording, const std::filesystem::path& content, std::string& error);
     Options options;
     std::shared_ptr<FileSink> fileSink;
     std::shared_ptr<StderrSink> stderrSink;
@@ -44,6 +51,9 @@ private:
     std::unique_ptr<KeyValueStore> store;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<InputSource> finger;
+    InputScript* script = nullptr;  // the finger, when it is a script: it may also set frame times and sizes
+    std::optional<long> scriptFrames;
+    std::unique_ptr<InputRecorder> recorder;
     std::shared_ptr<AudioService> audio;
 };
 

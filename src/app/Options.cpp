@@ -45,11 +45,21 @@ bool ParseFloat(const std::string& s, float& out) {
 }
 }  // namespace
 
+bool ParseSeed(const std::string& text, uint64_t& out) { return ParseU64(text, out); }
+bool ParseFrameCount(const std::string& text, long& out) {
+    long n = 0;
+    if (!ParseLong(text, n) || n < 0) return false;
+    out = n;
+    return true;
+}
+
 std::string UsageText() {
     return "usage: tilefall [--headless] [--frames N] [--dt S] [--seed N] [--data-dir DIR] [--content DIR]\n"
-           "                [--log FILE] [--input FILE] [--autoplay win|lose] [--size WxH]\n"
+           "                [--log FILE] [--input FILE] [--record FILE] [--autoplay win|lose] [--size WxH]\n"
            "                [--screenshot FILE --screenshot-frame K] [--now YYYY-MM-DDTHH:MM:SS] [--dev]\n"
            "                [--ads FILE]\n"
+           "  --record F write every input of the run to F as an input script, with the seed, the clock and\n"
+           "            the content's checksum; --input F plays it back to the same log and store\n"
            "  --now T   run with the wall clock set to T (UTC), e.g. 2024-03-01T09:30:00\n"
            "  --dev     developer inputs: right click denies every item, C makes today's daily reward due,\n"
            "            5 drops a deposit into the piggy bank (all off for players)\n"
@@ -63,7 +73,10 @@ std::string UsageText() {
            "  --balance play every level headless with the bot playing to win, idle and playing to lose over\n"
            "            seeds 1 to N (default 10) and print a table per level: win rates, the computer runners'\n"
            "            right and wrong picks and survivors, runners still walking at the time-out, and when\n"
-           "            the first runner spells the word\n";
+           "            the first runner spells the word\n"
+           "       tilefall --check [--content DIR]\n"
+           "  --check   load every level, template and configuration, print every problem (file, field,\n"
+           "            reason) and play each level briefly with the bot; exit 3 when there is any problem\n";
 }
 
 std::string DefaultDataDir() {
@@ -116,6 +129,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
             if (o.inputFile.empty()) return error = "--input needs a file", false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+            if (o.recordFile.empty()) return error = "--record needs a file", false;
         } else if (a == "--autoplay") {
             if (!value(v)) return false;
             if (v != "win" && v != "lose") return error = "--autoplay takes win or lose, got \"" + v + "\"", false;
@@ -152,6 +168,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.reportFiles.push_back(v);
         } else if (a == "--balance") {
             o.balance = true;
+        } else if (a == "--check") {
+            o.check = true;
         } else if (a == "--seeds") {
             if (!value(v)) return false;
             long n = 0;
@@ -163,6 +181,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return false;
         }
     }
+    if (o.check && o.balance) return error = "--check and --balance are separate commands; give one", false;
+    if (!o.recordFile.empty() && o.recordFile == o.inputFile)
+        return error = "--record and --input name the same file; the recording would overwrite the script", false;
     if (seedsGiven && !o.balance) return error = "--seeds goes with --balance", false;
     if (!o.inputFile.empty() && !o.autoplay.empty()) return error = "--input and --autoplay both drive the finger; give one", false;
     if (o.screenshotFile.empty() != !o.screenshotFrame.has_value())

@@ -39,6 +39,9 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
         {{"--bogus"}, "unknown option"},
         {{"--screenshot", "a.png"}, "go together"},
         {{"--input", "a.txt", "--autoplay", "win"}, "give one"},
+        {{"--record"}, "needs a value"},
+        {{"--input", "a.txt", "--record", "a.txt"}, "same file"},
+        {{"--check", "--balance"}, "give one"},
     };
     for (const auto& c : cases) {
         Options o;
