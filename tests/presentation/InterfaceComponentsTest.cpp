@@ -18,6 +18,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "support/ScriptedTaps.h"
 #include "presentation/ButtonScaler.h"
 #include "presentation/CanvasEffectManager.h"
 #include "presentation/PresentationKit.h"
@@ -202,13 +203,7 @@ TEST_F(DarkeningTest, DarkensForOneSecondOfRealTimeAndLocksTouchesMeanwhile) {
     }
 }
 
-struct Taps : InputSource {
-    std::vector<std::pair<long, InputEvent>> events;
-    void Poll(long frame, std::vector<InputEvent>& out) override {
-        for (auto& [f, e] : events)
-            if (f == frame) out.push_back(e);
-    }
-};
+using testing::Taps;
 
 // The darkening lies over the whole interface: a button under it cannot be pressed until it ends,
 // even with the game paused. Built as the scene has it: the black image is the canvas's last child.

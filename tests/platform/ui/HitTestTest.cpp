@@ -5,17 +5,12 @@
 
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
+#include "support/ScriptedTaps.h"
 
 namespace tf {
 namespace {
 
-struct Taps : InputSource {
-    std::vector<std::pair<long, InputEvent>> events;
-    void Poll(long frame, std::vector<InputEvent>& out) override {
-        for (auto& [f, e] : events)
-            if (f == frame) out.push_back(e);
-    }
-};
+using testing::Taps;
 
 class HitTest : public ::testing::Test {
 protected:
