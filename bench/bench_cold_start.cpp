@@ -1,12 +1,14 @@
-// Cold start of the game binary headless, from exec to exit of a one-frame run: what a player
-// waits for before anything can be drawn, loader, content and progress store included. Timed on
-// the wall clock; one run is one process.
+// Cold start of the game binary, from exec to exit of a one-frame run: what a player waits for
+// before anything can be drawn, loader, content and progress store included. Headless, and in a
+// window to its first frame on screen (run under a display: `xvfb-run -a -s "-screen 0 540x960x24"
+// bench_cold_start`; skipped without one). Timed on the wall clock; one run is one process.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -26,10 +28,11 @@ fs::path ScratchDir() {
 }
 
 // Runs the game once with its output thrown away; the exit status, or -1 when it could not start.
-int RunOnce(const fs::path& dataDir) {
+int RunOnce(const fs::path& dataDir, bool headless = true) {
     const std::string bin = TILEFALL_BIN_PATH;
     const std::string data = dataDir.string();
-    std::vector<std::string> args{bin, "--headless", "--frames", "1", "--seed", "1", "--data-dir", data};
+    std::vector<std::string> args{bin, "--frames", "1", "--seed", "1", "--data-dir", data};
+    if (headless) args.insert(args.begin() + 1, "--headless");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -68,6 +71,20 @@ void BM_FirstStartHeadless(benchmark::State& state) {
     fs::remove_all(root, ec);
 }
 BENCHMARK(BM_FirstStartHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// A returning player in a window: the window module, SDL, a GL context and the first frame drawn
+// and shown, then the window closed.
+void BM_ColdStartWindowedFirstFrame(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return state.SkipWithError("no display (DISPLAY is unset): run under xvfb-run");
+    const fs::path dir = ScratchDir();
+    if (RunOnce(dir, false) != 0) return state.SkipWithError("the game did not open a window (" TILEFALL_BIN_PATH ")");
+    for (auto _ : state)
+        if (RunOnce(dir, false) != 0) return state.SkipWithError("a run failed");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_ColdStartWindowedFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace
 

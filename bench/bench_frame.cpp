@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <execinfo.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -16,6 +18,7 @@
 
 #include "app/Game.h"
 #include "characters/Enemy.h"
+#include "core/FirstStartManager.h"
 #include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManager.h"
@@ -25,25 +28,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 
-// Counts heap allocations while `counting` is on.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Counted(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void Release(void* p) { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t n) { return Counted(n); }
-void* operator new[](std::size_t n) { return Counted(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+#include "CountingAllocator.h"
 
 namespace tf {
 namespace {
@@ -251,6 +236,62 @@ BENCHMARK(BM_LevelFrame)
     ->Args({50, 100})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Heap allocations in the steady frames of real play: the content's own levels of every kind
+// played through with nobody touching the screen (the runners play, the countdown runs out, the
+// floor dissolves, the result screen waits), and the first-start tap hint waiting for a touch.
+// The bots of --autoplay are left out: they are an input source of their own, not the game's
+// frame. A frame counts as steady when it made and destroyed no scene object (a level built, a
+// screen's effects spawned); those must allocate nothing, so "allocs/steady frame" stays 0.
+void BM_SteadyAllocations(benchmark::State& state) {
+    struct Case {
+        const char* name;
+        int level;  // index in the level list; -1: the first start, nobody touching the screen
+    };
+    static const Case cases[] = {{"tap hint", -1}, {"colour", 0}, {"own colour", 2}, {"word", 7}, {"sum", 8},
+                                 {"picture", 9}};
+    const Case& c = cases[state.range(0)];
+    state.SetLabel(c.name);
+    constexpr int kFrames = 3000;
+    long steadyFrames = 0, steadyAllocations = 0, allocatingFrames = 0;
+    for (auto _ : state) {
+        fs::path dir = ScratchDir();
+        {
+            Game game;
+            Options o;
+            o.headless = true;
+            o.seed = 5;
+            o.dataDir = (dir / "data").string();
+            std::string error;
+            if (game.Init(o, error) != kExitOk) return state.SkipWithError("the game did not start");
+            if (c.level >= 0) {
+                Singleton<FirstStartManager>::Instance()->isItFirstStart = false;
+                StorageManager::Instance()->CurrentLevelIndex(c.level);
+                Singleton<GameManagerBase>::Instance()->LevelStarted(false);
+            }
+            size_t objects = game.GetScene().ObjectCount();
+            for (int i = 0; i < kFrames; ++i) {
+                allocations = 0;
+                counting = true;
+                game.Frame(kFrame);
+                counting = false;
+                const size_t now = game.GetScene().ObjectCount();
+                if (i >= 120 && now == objects) {
+                    ++steadyFrames;
+                    steadyAllocations += allocations.load();
+                    allocatingFrames += allocations.load() > 0 ? 1 : 0;
+                }
+                objects = now;
+            }
+        }
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    state.counters["steady frames"] = static_cast<double>(steadyFrames);
+    state.counters["allocs/steady frame"] = steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0;
+    state.counters["allocating frames"] = static_cast<double>(allocatingFrames);
+}
+BENCHMARK(BM_SteadyAllocations)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EmptySceneFrame(benchmark::State& state) {
     Scene scene;

@@ -1,34 +1,75 @@
 // Windowed frame time of a standard level at 540×960 — the game's frame, its render and the
 // swap — next to a bare clear-and-swap loop in the same window and run, so the ratio shows what
-// the game adds over the display's own cost. Skipped with a message where no display or GL is.
+// the game adds over the display's own cost. Per windowed frame it also counts the draw calls,
+// every GL call the renderer makes, and the heap allocations of the game's frame and render
+// together (C++ allocations: the driver's own are not ours to count). The figures tracked are
+// "level/clear" (the level frame over the clear-and-swap, measured in turn in the same run),
+// "draws/frame" (of them "mesh_draws/frame" instanced, for "meshes/frame" renderers),
+// "gl_calls/frame" and "allocs/frame" (of them "render_allocs/frame" the renderer's). Skipped with a message where no display
+// or GL is.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "core/FirstStartManager.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManager.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/scene/Scene.h"
 
+#include "CountingAllocator.h"
+
 namespace tf {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 540, kHeight = 960;
+
+// Every GL entry point of the renderer, passed through a counter: the renderer is handed a copy
+// of the window's table whose functions count, then call the real one.
+long glCalls = 0;
+template <class F, class Tag>
+struct CountedGl;
+template <class R, class... A, class Tag>
+struct CountedGl<R (*)(A...), Tag> {
+    static inline R (*real)(A...) = nullptr;
+    static R Call(A... a) {
+        ++glCalls;
+        return real(a...);
+    }
+};
+#define TF_GL_TAG(type, name) struct name##Tag {};
+TF_GL_FUNCTIONS(TF_GL_TAG)
+#undef TF_GL_TAG
+
+GlApi CountingCopy(const GlApi& real) {
+    GlApi counted = real;
+#define TF_GL_WRAP(type, name)                          \
+    CountedGl<type, name##Tag>::real = real.name;       \
+    counted.name = &CountedGl<type, name##Tag>::Call;
+    TF_GL_FUNCTIONS(TF_GL_WRAP)
+#undef TF_GL_WRAP
+    return counted;
+}
 
 // One window and renderer for the whole run, opened on first use; `reason` says why not.
 struct Display {
     Window window;
+    GlApi countingGl;
     std::unique_ptr<GlRenderer> renderer;
     std::string reason;
     bool ok = false;
@@ -43,7 +84,8 @@ struct Display {
         if (!window.Open("Tilefall bench", kWidth, kHeight, false, reason)) return;
         // Measure the work, not the display's refresh.
         SDL_GL_SetSwapInterval(0);
-        renderer = std::make_unique<GlRenderer>(window.Gl());
+        countingGl = CountingCopy(window.Gl());
+        renderer = std::make_unique<GlRenderer>(countingGl);
         if (!renderer->Init(reason)) return;
         ok = true;
     }
@@ -91,34 +133,77 @@ void PumpEvents() {
     }
 }
 
+void ClearAndSwap(Display& d, const Vector2& size) {
+    PumpEvents();
+    const GlApi& gl = d.window.Gl();
+    gl.Viewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
+    gl.ClearColor(0.5f, 0.8f, 1.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.window.Swap();
+}
+
+// A level frame and a bare clear-and-swap in turn, so that the ratio holds while the machine's
+// speed drifts; the benchmark's own time is the level frame's.
 void BM_WindowedLevelFrame(benchmark::State& state) {
     Display& d = TheDisplay();
     if (!d.ok) return state.SkipWithError(("skipped: " + d.reason).c_str());
     LevelGame g;
     if (!g.ok) return state.SkipWithError("the game did not start");
     const Vector2 size = d.window.DrawableSize();
-    for (auto _ : state) {
-        PumpEvents();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    // Warm the renderer up (meshes, textures, buffers) before anything is counted.
+    for (int i = 0; i < 30; ++i) {
         g.game.Frame(1 / 60.f);
-        d.renderer->Render(g.game.GetScene(), static_cast<int>(size.x), static_cast<int>(size.y));
+        d.renderer->Render(g.game.GetScene(), w, h);
         d.window.Swap();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    double levelSeconds = 0, clearSeconds = 0, gameSeconds = 0;
+    long frames = 0, draws = 0, meshDraws = 0, instances = 0, renderAllocations = 0;
+    allocations = 0;
+    glCalls = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        PumpEvents();
+        counting = true;
+        g.game.Frame(1 / 60.f);
+        const auto tGame = Clock::now();
+        const long gameAllocations = allocations.load();
+        d.renderer->Render(g.game.GetScene(), w, h);
+        counting = false;
+        renderAllocations += allocations.load() - gameAllocations;
+        d.window.Swap();
+        const auto t1 = Clock::now();
+        gameSeconds += std::chrono::duration<double>(tGame - t0).count();
+        ClearAndSwap(d, size);
+        const auto t2 = Clock::now();
+        const double level = std::chrono::duration<double>(t1 - t0).count();
+        levelSeconds += level;
+        clearSeconds += std::chrono::duration<double>(t2 - t1).count();
+        draws += d.renderer->LastFrameStats().drawCalls;
+        meshDraws += d.renderer->LastFrameStats().meshDraws;
+        instances += d.renderer->LastFrameStats().meshInstances;
+        ++frames;
+        state.SetIterationTime(level);
+    }
+    if (!frames) return;
+    const auto perFrame = [frames](double v) { return v / static_cast<double>(frames); };
+    state.counters["clear_ms"] = perFrame(clearSeconds) * 1e3;
+    state.counters["level/clear"] = clearSeconds > 0 ? levelSeconds / clearSeconds : 0;
+    state.counters["draws/frame"] = perFrame(static_cast<double>(draws));
+    state.counters["mesh_draws/frame"] = perFrame(static_cast<double>(meshDraws));
+    state.counters["meshes/frame"] = perFrame(static_cast<double>(instances));
+    state.counters["gl_calls/frame"] = perFrame(static_cast<double>(glCalls));
+    state.counters["allocs/frame"] = perFrame(static_cast<double>(allocations.load()));
+    state.counters["render_allocs/frame"] = perFrame(static_cast<double>(renderAllocations));
+    state.counters["game_ms"] = perFrame(gameSeconds) * 1e3;
 }
-BENCHMARK(BM_WindowedLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_WindowedLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 void BM_BareClearAndSwap(benchmark::State& state) {
     Display& d = TheDisplay();
     if (!d.ok) return state.SkipWithError(("skipped: " + d.reason).c_str());
-    const GlApi& gl = d.window.Gl();
     const Vector2 size = d.window.DrawableSize();
-    for (auto _ : state) {
-        PumpEvents();
-        gl.Viewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
-        gl.ClearColor(0.5f, 0.8f, 1.0f, 1.0f);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        d.window.Swap();
-    }
+    for (auto _ : state) ClearAndSwap(d, size);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -10,12 +10,14 @@
 #include "characters/Enemy.h"
 #include "characters/EnemyLetterCounter.h"
 #include "characters/PlayerControl.h"
+#include "core/FirstStartManager.h"
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
-#include "core/StorageManager.h"
+#include "core/Timer.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 

@@ -9,7 +9,7 @@
 
 #include "app/Balance.h"
 #include "app/Game.h"
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/LevelValidation.h"
 #include "platform/assets/Assets.h"

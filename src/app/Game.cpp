@@ -5,14 +5,15 @@
 #include <iostream>
 #include <random>
 
+#include "app/AppPause.h"
 #include "app/AutoPlay.h"
 #include "app/Balance.h"
 #include "app/Check.h"
+#include "app/GameComponents.h"
 #include "app/InputScript.h"
 #include "app/Record.h"
 #include "app/Report.h"
-#include "app/Window.h"
-#include "core/GameComponents.h"
+#include "app/WindowModule.h"
 #include "core/DevSwitch.h"
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
@@ -26,7 +27,8 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Prefs.h"
 #include "platform/time/WallClock.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/UISystem.h"
+#include "presentation/UIManager.h"
 
 #ifndef TILEFALL_DEFAULT_CONTENT
 #define TILEFALL_DEFAULT_CONTENT "content"
@@ -36,11 +38,12 @@ namespace tf {
 
 namespace fs = std::filesystem;
 
-Game::Game() = default;
+Game::Game() : pause(std::make_unique<AppPause>()) {}
 
 Game::~Game() {
     if (recorder) recorder->Finish(FrameCount());
     // The scene goes first: its teardown may still write progress.
+    UIManager::leaveGame = nullptr;
     if (scene) scene->input.SetSource(nullptr);
     scene.reset();
     recorder.reset();
@@ -57,9 +60,6 @@ std::string Game::DefaultContentDir() {
     if (const char* env = std::getenv("TILEFALL_CONTENT"); env && *env) return env;
     return TILEFALL_DEFAULT_CONTENT;
 }
-
-long Game::FrameCount() const { return scene ? scene->time.frameCount : 0; }
-
 
 int Game::Init(const Options& opts, std::string& error) {
     options = opts;
@@ -143,6 +143,11 @@ int Game::Init(const Options& opts, std::string& error) {
     // Sound: no device yet; a window run opens one, a headless run records what it would play.
     audio = std::make_shared<AudioService>();
     AudioService::Install(audio);
+    UIManager::leaveGame = [this] { quitRequested = true; };
+    // The scene's Awake and OnEnable set up keys from what is stored (on a first start the item
+    // slots, every one a write): one commit for them all. Nothing played is among them, and a start
+    // killed before the commit makes the same writes again on the next one.
+    KeyValueStore::Batch startWrites(store.get());
     if (!Instantiate(*scene, *assets->FindTemplate("Scene"))) {
         error = "content error: " + sceneFile.string() + ": the scene could not be built";
         return kExitContent;
@@ -187,9 +192,22 @@ bool Game::ApplyRecordingHeader(const InputScript& recording, const fs::path& co
     return true;
 }
 
+bool Game::Hold(bool background) {
+    if (background != pause->Holding() && recorder) recorder->Focus(frames + 1, !background);
+    return pause->Hold(background, AudioService::Current());
+}
+
 void Game::Frame(float dt) {
-    const long next = FrameCount() + 1;
+    const long next = frames + 1;
+    if (script)
+        for (bool gained : script->FocusAt(next)) Hold(!gained);
+    frames = next;
+    if (pause->Holding()) {
+        ++heldFrames;
+        return;
+    }
     if (script) {
+        script->SetHeldFrames(heldFrames);
         dt = script->FrameTime(next, dt);
         Vector2 size;
         if (script->ScreenSizeAt(next, size)) scene->input.screenSize = size;
@@ -234,9 +252,9 @@ int RunGame(const std::vector<std::string>& args) {
     // A recording runs as long as the run it recorded, unless --frames says otherwise.
     if (!options.frames && game.ScriptFrames()) options.frames = game.ScriptFrames();
     // The window, or an offscreen one for a headless picture.
-    if (!options.headless || !options.screenshotFile.empty()) return RunWindowed(game, options);
+    if (!options.headless || !options.screenshotFile.empty()) return RunWindowedFromModule(game, options);
     long frames = options.frames.value_or(3600);
-    for (long i = 0; i < frames; ++i) game.Frame(options.dt);
+    for (long i = 0; i < frames && !game.QuitRequested(); ++i) game.Frame(options.dt);
     return kExitOk;
 }
 

@@ -20,6 +20,7 @@ class FileSink;
 class StderrSink;
 class InputScript;
 class InputRecorder;
+class AppPause;
 
 enum ExitCode { kExitOk = 0, kExitBadArguments = 2, kExitContent = 3, kExitStore = 4 };
 
@@ -32,10 +33,18 @@ public:
 
     // Loads everything and builds the scene. Returns an exit code; on a fault `error` says why.
     int Init(const Options& options, std::string& error);
+    // One frame of the run's loop. While the app is held in the background (a window's focus, a
+    // script's "focus lost") it is a held frame: counted, recorded, but nothing of the game runs.
     void Frame(float dt);
+    // Holds the game while `background` and lets it go on when not, as the window's focus says;
+    // true while held. Recorded, so that a replay holds at the same frame.
+    bool Hold(bool background);
+    // The game asked to be left (the back button on the main menu).
+    bool QuitRequested() const { return quitRequested; }
     Scene& GetScene() { return *scene; }
     Assets& GetAssets() { return *assets; }
-    long FrameCount() const;
+    // Frames of the run so far, the held ones counted: the frame numbers of scripts and recordings.
+    long FrameCount() const { return frames; }
     // How many frames to run when --frames is not given: a recording's own length, else nothing.
     std::optional<long> ScriptFrames() const { return scriptFrames; }
 
@@ -55,6 +64,10 @@ private:
     std::optional<long> scriptFrames;
     std::unique_ptr<InputRecorder> recorder;
     std::shared_ptr<AudioService> audio;
+    std::unique_ptr<AppPause> pause;
+    long frames = 0;
+    long heldFrames = 0;
+    bool quitRequested = false;
 };
 
 // The whole program: parse, init, run the frames, exit code.

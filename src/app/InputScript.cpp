@@ -117,6 +117,15 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             if (w.size() != 3) return fail("\"click\" takes one button object name");
             e.kind = InputEvent::Click;
             e.key = w[2];
+        } else if (kind == "back") {
+            if (w.size() != 2) return fail("\"back\" takes nothing more");
+            e.kind = InputEvent::Key;
+            e.key = kBackKey;
+        } else if (kind == "focus") {
+            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained"))
+                return fail("\"focus\" takes \"lost\" or \"gained\"");
+            focusChanges.emplace(frame, w[2] == "gained");
+            continue;
         } else if (kind == "dt") {
             float dt = 0;
             if (w.size() != 3 || !ParseNumber(w[2], dt) || dt <= 0 || dt > 1)
@@ -131,7 +140,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             screenSizes[frame] = {sw, sh};
             continue;
         } else {
-            return fail("unknown event \"" + kind + "\" (down, move, up, rdown, key, click, dt, size)");
+            return fail("unknown event \"" + kind + "\" (down, move, up, rdown, key, click, back, focus, dt, size)");
         }
         events.emplace(frame, e);
     }
@@ -139,11 +148,18 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
 }
 
 void InputScript::Poll(long frame, std::vector<InputEvent>& out) {
-    auto range = events.equal_range(frame);
+    auto range = events.equal_range(frame + heldFrames);
     for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
 }
 
 size_t InputScript::EventCount() const { return events.size(); }
+
+std::vector<bool> InputScript::FocusAt(long frame) const {
+    std::vector<bool> out;
+    auto range = focusChanges.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+    return out;
+}
 
 float InputScript::FrameTime(long frame, float fallback) const {
     auto it = frameTimes.upper_bound(frame);

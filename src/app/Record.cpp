@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <fstream>
 
+#include "app/InputScript.h"
+
 namespace tf {
 
 namespace fs = std::filesystem;
@@ -56,7 +58,7 @@ std::string FormatInputEvent(long frame, const InputEvent& e) {
         case InputEvent::Move: return s + "move " + Number(e.position.x) + " " + Number(e.position.y);
         case InputEvent::Up: return s + "up " + Number(e.position.x) + " " + Number(e.position.y);
         case InputEvent::SecondaryDown: return s + "rdown";
-        case InputEvent::Key: return s + "key " + e.key;
+        case InputEvent::Key: return s + (e.key == kBackKey ? std::string("back") : "key " + e.key);
         case InputEvent::Click: return s + "click " + e.key;
     }
     return s + "# unknown event";
@@ -89,7 +91,13 @@ void InputRecorder::Line(const std::string& text) {
 
 void InputRecorder::WriteHeader(const std::string& key, const std::string& value) { Line("# " + key + ": " + value); }
 
+void InputRecorder::Focus(long frame, bool gained) {
+    Line(std::to_string(frame) + (gained ? " focus gained" : " focus lost"));
+    if (file) std::fflush(file);
+}
+
 void InputRecorder::BeginFrame(long frame, float dt, const Vector2& screenSize) {
+    current = frame;
     if (first || dt != lastDt) Line(std::to_string(frame) + " dt " + Number(dt));
     if (first || screenSize.x != lastSize.x || screenSize.y != lastSize.y)
         Line(std::to_string(frame) + " size " + Number(screenSize.x) + " " + Number(screenSize.y));
@@ -109,7 +117,7 @@ void InputRecorder::Poll(long frame, std::vector<InputEvent>& out) {
                                         (e.key.empty() || e.key.find_first_of(" \t#") != std::string::npos);
                              }),
               out.end());
-    for (size_t i = before; i < out.size(); ++i) Line(FormatInputEvent(frame, out[i]));
+    for (size_t i = before; i < out.size(); ++i) Line(FormatInputEvent(current > 0 ? current : frame, out[i]));
     if (file) std::fflush(file);
 }
 

@@ -32,9 +32,12 @@ public:
     void WriteHeader(const std::string& key, const std::string& value);
     void Wrap(InputSource* finger) { inner = finger; }
     InputSource* Wrapped() const { return inner; }
-    // Before each frame: its number, its time and the screen size, written when they change.
+    // Before each frame: its number (counting the frames held in the background), its time and the
+    // screen size, written when they change.
     void BeginFrame(long frame, float dt, const Vector2& screenSize);
     void Poll(long frame, std::vector<InputEvent>& out) override;
+    // The app lost (false) or regained (true) its focus before frame `frame` ran.
+    void Focus(long frame, bool gained);
     // The last line: how many frames the run lasted, which a replay runs by default.
     void Finish(long frames);
 
@@ -42,6 +45,7 @@ private:
     void Line(const std::string& text);
     std::FILE* file = nullptr;
     InputSource* inner = nullptr;
+    long current = 0;  // the frame begun last: held frames make it run ahead of the scene's
     bool first = true;
     float lastDt = 0;
     Vector2 lastSize{0, 0};

@@ -1,7 +1,9 @@
 #include "app/ResultScreenBot.h"
 
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace tf {
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "app/InputScript.h"
+
 namespace tf {
 
 namespace {
@@ -66,7 +68,8 @@ void SdlInput::Translate(const SDL_Event& e, const Vector2& windowSize, const Ve
                 quit = true;
                 return;
             }
-            std::string name = SDL_GetKeyName(e.key.keysym.sym);
+            // The phone's back button, by the one name scripts and recordings know it as.
+            std::string name = e.key.keysym.sym == SDLK_AC_BACK ? kBackKey : SDL_GetKeyName(e.key.keysym.sym);
             if (name.empty()) return;
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             out.kind = InputEvent::Key;

@@ -11,6 +11,7 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/SdlInput.h"
+#include "app/WindowModule.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/sdl/SdlAudioDevice.h"
 #include "platform/log/Log.h"
@@ -46,6 +47,8 @@ bool Window::Open(const std::string& title, int width, int height, bool offscree
     // Offscreen is forced over any SDL_VIDEODRIVER in the environment: a headless run never
     // needs a display.
     if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // Android's back button is the game's to answer (closing a screen), not the system's.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL cannot start its video: ") + SDL_GetError();
         return false;
@@ -112,20 +115,6 @@ Vector2 Window::DrawableSize() const {
 
 void Window::Swap() {
     if (window) SDL_GL_SwapWindow(window);
-}
-
-bool AppPause::Hold(bool background, AudioService* audio) {
-    if (background == holding) return holding;
-    holding = background;
-    if (holding) {
-        audioWasPaused = audio && audio->Paused();
-        if (audio) audio->SetPaused(true);
-        Log::Info("App - paused");
-    } else {
-        if (audio) audio->SetPaused(audioWasPaused);
-        Log::Info("App - resumed");
-    }
-    return holding;
 }
 
 namespace {
@@ -243,15 +232,14 @@ int RunWindowed(Game& game, const Options& options) {
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(kFrameSeconds);
-    AppPause pause;
-    for (long i = 0; frames < 0 || i < frames; ++i) {
+    for (long i = 0; (frames < 0 || i < frames) && !game.QuitRequested(); ++i) {
         Vector2 size = pixelSize();
         if (!offscreen) {
             sdl.Pump(window.WindowSize(), size);
             if (sdl.QuitRequested()) break;
             // In the background the game stands still and the loop sleeps until something happens;
             // the held time is no frame, and the first frame back is a normal one.
-            if (pause.Hold(sdl.InBackground(), AudioService::Current())) {
+            if (game.Hold(sdl.InBackground())) {
                 SDL_WaitEventTimeout(nullptr, 250);
                 last = SDL_GetPerformanceCounter();
                 --i;
@@ -283,3 +271,8 @@ int RunWindowed(Game& game, const Options& options) {
 }
 
 }  // namespace tf
+
+// The window module's one entry, found by name when the game opens a window.
+extern "C" int TilefallRunWindowed(tf::Game& game, const tf::Options& options) {
+    return tf::RunWindowed(game, options);
+}

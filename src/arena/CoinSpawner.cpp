@@ -1,19 +1,11 @@
 #include "arena/CoinSpawner.h"
 
-#include <cmath>
-
 #include "arena/Platform.h"
-#include "arena/PlayerStore.h"
-#include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/assets/Template.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/time/Time.h"
-#include "presentation/SoundManager.h"
-#include "presentation/VFXManager.h"
 
 namespace tf {
 
@@ -69,42 +61,6 @@ void CoinSpawner::SetCoins() {
             }
         }
     }
-}
-
-void CoinTrigger::Reflect(FieldReader& f) { f.Field("parent", parent); }
-
-void CoinTrigger::OnTriggerEnter(Collider& other) {
-    GameObject* body = other.GetGameObject();
-    if (!body || !body->CompareTag("Player")) return;
-    PlayerStore* purse = body->GetComponent<PlayerStore>();
-    if (!purse) return;
-    GameConfig* config = GameConfig::Instance();
-    purse->AddCoins(config ? config->Other.coinMultiplier : 1);
-    if (GameObject* coin = parent.Get()) coin->SetActive(false);
-    if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetCoinCollectedEffect(GetTransform().GetPosition());
-    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayCoin();
-}
-
-void CoinSpin::Reflect(FieldReader& f) {
-    f.Field("degreesPerSecond", degreesPerSecond);
-    f.Field("bobHeight", bobHeight);
-    f.Field("bobSpeed", bobSpeed);
-}
-
-void CoinSpin::Start() {
-    restPosition = GetTransform().localPosition;
-    // Coins side by side should not turn in step.
-    phase = static_cast<float>(GetInstanceID() % 17) * 0.37f;
-    angle = phase * 60.0f;
-}
-
-void CoinSpin::Update() {
-    const float dt = Time::DeltaTime();
-    angle = std::fmod(angle + degreesPerSecond * dt, 360.0f);
-    phase += bobSpeed * dt;
-    Transform& t = GetTransform();
-    t.localRotation = FromEuler(Vector3(0, angle, 0));
-    t.localPosition = restPosition + Vector3(0, bobHeight * std::sin(phase), 0);
 }
 
 }  // namespace tf

@@ -1,5 +1,5 @@
-// Field coins: the spawner creates the level's coins once and scatters them over the tiles; each
-// coin's trigger pays the player's purse when the player's runner runs through it.
+// Field coins: the spawner creates the level's coins once and scatters them over the tiles' free
+// coin points.
 #pragma once
 
 #include <vector>
@@ -23,33 +23,6 @@ public:
 
     void CoinSpawnerInit();
     void SetCoins();
-};
-
-class CoinTrigger : public Component {
-public:
-    Ref<GameObject> parent;  // the coin's root, switched off when the coin is taken
-
-    const char* TypeName() const override { return "CoinTrigger"; }
-    void Reflect(FieldReader& f) override;
-    void OnTriggerEnter(Collider& other) override;
-};
-
-// Turns a coin about the world's up axis and lets it bob a little, so it catches the eye on the floor.
-class CoinSpin : public Component {
-public:
-    float degreesPerSecond = 180;
-    float bobHeight = 0.06f;
-    float bobSpeed = 3;
-
-    const char* TypeName() const override { return "CoinSpin"; }
-    void Reflect(FieldReader& f) override;
-    void Start() override;
-    void Update() override;
-
-private:
-    float angle = 0;
-    float phase = 0;
-    Vector3 restPosition{0, 0, 0};
 };
 
 }  // namespace tf

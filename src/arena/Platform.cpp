@@ -4,19 +4,15 @@
 #include <charconv>
 
 #include "arena/ColourSymbols.h"
-#include "characters/Enemy.h"
-#include "characters/PlayerControl.h"
-#include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
-#include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "presentation/SoundManager.h"
-#include "presentation/VFXManager.h"
 
 namespace tf {
 
@@ -123,14 +119,7 @@ void Platform::SetCoinOnPosition(GameObject* coinToSet) {
 void Platform::SmoothlyRemoveImage() {
     Image* picture = imageTask.Get();
     if (!picture) return;
-    Ref<Image> target(picture);
-    Tweens()
-        .TweenFloat(
-            [target] { return target ? target->color.a : 0.0f; },
-            [target](float a) {
-                if (target) target->color.a = a;
-            },
-            0.0f, kImageFadeTime)
+    TweenField(Tweens(), Ref<Image>(picture), [](Image& image) -> float& { return image.color.a; }, 0.0f, kImageFadeTime)
         ->SetEase(Ease::OutSine)
         .SetOwner(OwnerId())
         .SetTarget(picture);
@@ -164,12 +153,10 @@ void Platform::RemoveCurrentPlatform(float delay) {
 }
 
 void Platform::ScaleCurrentPlatform(float timeForScaling, float targetScale) {
-    Transform* t = &GetTransform();
-    Tweens()
-        .TweenFloat([t] { return t->localScale.z; }, [t](float z) { t->localScale.z = z; }, targetScale,
-                    std::max(0.0f, timeForScaling))
+    auto depth = [](Platform& tile) -> float& { return tile.GetTransform().localScale.z; };
+    TweenField(Tweens(), Ref<Platform>(this), depth, targetScale, std::max(0.0f, timeForScaling))
         ->SetOwner(OwnerId())
-        .SetTarget(t);
+        .SetTarget(&GetTransform());
 }
 
 bool TextIsNumber(const std::string& s, int32_t number) {
@@ -189,37 +176,6 @@ bool TextIsNumber(const std::string& s, int32_t number) {
 bool Platform::CompareTextContent(int32_t correctAnswer) const {
     const Text* label = letter.Get();
     return label && TextIsNumber(label->text, correctAnswer);
-}
-
-void WaterTrigger::OnTriggerEnter(Collider& other) {
-    GameObject* body = other.GetGameObject();
-    if (!body) return;
-    const Vector3 at = body->transform.GetPosition();
-    const Vector3 splashAt(at.x, GetTransform().GetPosition().y, at.z);
-
-    if (body->CompareTag("Player")) {
-        // Stop the drift so the runner sinks straight down instead of sliding under the floor.
-        if (Rigidbody* rb = other.attachedRigidbody()) {
-            const Vector3 v = rb->GetVelocity();
-            rb->SetVelocity(Vector3(0, v.y, 0));
-        }
-        if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetSplashEffect(splashAt);
-        if (SoundManager* sounds = SoundManager::Get()) sounds->PlaySplash();
-        if (PlayerControl* player = Singleton<PlayerControl>::Instance()) player->isPlayerAliwe = false;
-        if (LevelManager* controller = Singleton<LevelManager>::Instance()) controller->LevelComplete(false);
-        return;
-    }
-    if (body->CompareTag("Enemy")) {
-        if (VFXManager* vfx = Singleton<VFXManager>::Instance()) vfx->SetSplashEffect(splashAt);
-        if (SoundManager* sounds = SoundManager::Get()) sounds->PlaySplash();
-        // The runner's collider may sit on a child of the object that carries the runner.
-        for (GameObject* o = body; o; o = o->GetParent()) {
-            if (Enemy* enemy = o->GetComponent<Enemy>()) {
-                enemy->isAlive = false;
-                break;
-            }
-        }
-    }
 }
 
 }  // namespace tf

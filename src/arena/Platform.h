@@ -60,11 +60,4 @@ bool TextIsNumber(const std::string& text, int32_t number);
 // what a word level counts as stepping on a letter.
 Platform* LabelledTileTouched(const GameObject* touched, char& firstCharacter);
 
-// The water under the floor: the player reaching it loses the level, a computer runner is out.
-class WaterTrigger : public Component {
-public:
-    const char* TypeName() const override { return "WaterTrigger"; }
-    void OnTriggerEnter(Collider& other) override;
-};
-
 }  // namespace tf

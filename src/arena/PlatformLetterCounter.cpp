@@ -11,6 +11,7 @@
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
+#include "core/Timer.h"
 #include "presentation/LvlUI.h"
 #include "presentation/SoundManager.h"
 #include "presentation/VFXManager.h"
@@ -40,11 +41,18 @@ void PlatformLetterCounter::Init() {
 
 void PlatformLetterCounter::CheckLetterPlatform(char letter, Platform* currentPlatform) {
     if (!currentPlatform || letterIndex < 0 || static_cast<size_t>(letterIndex) >= wordsLetters.size()) return;
-    // Wrong letters, and letters already counted, cost nothing.
-    if (letter != wordsLetters[letterIndex]) return;
+    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
+    GameObject* levelObject = level ? level->GetGameObject() : nullptr;
+    // Wrong letters, and letters already counted, cost nothing but a buzz; the tile of the letter
+    // just counted, still under the runner's feet, is not a wrong one.
+    if (letter != wordsLetters[letterIndex]) {
+        if (currentPlatform != lastPlatform.Get())
+            if (SoundManager* sounds = SoundManager::Get()) sounds->PlayTileTouched(false, levelObject);
+        return;
+    }
     lastPlatform = Ref<Platform>(currentPlatform);
     if (LvlUI* ui = Singleton<LvlUI>::Instance()) ui->RenewWordProgress(letter);
-    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayRight();
+    if (SoundManager* sounds = SoundManager::Get()) sounds->PlayTileTouched(true, levelObject);
 
     if (static_cast<size_t>(letterIndex) + 1 < wordsLetters.size()) {
         if (LvlUI* ui = Singleton<LvlUI>::Instance()) ui->CorrectLetterEffect();

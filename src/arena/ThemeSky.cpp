@@ -1,6 +1,6 @@
 #include "arena/ThemeSky.h"
 
-#include "arena/Platform.h"
+#include "arena/WaterTrigger.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
 #include "platform/render/Renderers.h"

@@ -1,6 +1,7 @@
 #include "characters/CameraControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
-#include "platform/camera/CameraRig.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/render/Renderers.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 
 namespace tf {
@@ -22,6 +25,8 @@ void CameraControl::Reflect(FieldReader& f) {
     f.Field("lookAtPoint", lookAtPoint);
     f.Field("fieldOfViewDefault", fieldOfViewDefault);
     f.Field("floorHeadroom", floorHeadroom);
+    f.Field("holdFloorCentred", holdFloorCentred);
+    f.Field("floorSlide", floorSlide);
 }
 
 void CameraControl::Awake() { CameraInit(); }
@@ -64,9 +69,8 @@ void CameraControl::CameraConcentrationOn(GameObject* pointToLookAt, float field
         return;
     }
     // Real time: the win zoom finishes even while an advert holds game time.
-    Tweens()
-        .TweenFloat([this] { return GetFieldOfView(); }, [this](float v) { SetFieldOfView(v); }, fieldOfViewNewValue,
-                    settings.timeForSetFieldOfView)
+    TweenField(Tweens(), Ref<CameraControl>(this), &CameraControl::GetFieldOfView, &CameraControl::SetFieldOfView,
+               fieldOfViewNewValue, settings.timeForSetFieldOfView)
         ->SetEase(EaseFromCode(settings.easeForFieldOfView))
         .SetRealTime(true)
         .SetOwner(OwnerId())
@@ -97,6 +101,50 @@ void CameraControl::FrameFloor() {
     }
     floor.max.y += std::max(0.0f, floorHeadroom);
     vc->FrameBox(floor);
+}
+
+void CameraControl::Update() {
+    const Vector2 screen = GetScene().input.screenSize;
+    if (screen.y > 0) FitFloorToScreen(screen.x / screen.y);
+}
+
+void CameraControl::FitFloorToScreen(float aspect) {
+    VirtualCamera* vc = virtualCamera.Get();
+    if (!vc) return;
+    if (!marginsCaptured) {
+        authoredMarginTop = vc->frameMarginTop;
+        authoredMarginBottom = vc->frameMarginBottom;
+        marginsCaptured = true;
+    }
+    vc->frameMarginTop = authoredMarginTop;
+    vc->frameMarginBottom = authoredMarginBottom;
+    const GameObject* follow = vc->follow.Get();
+    if (!holdFloorCentred || !vc->IsFraming() || !follow || !(aspect > 0)) return;
+    // The floor as the authored margins frame it with the runner in its middle.
+    const Bounds& box = vc->FramedBox();
+    const Vector3 middle = 0.5f * (box.min + box.max);
+    const Vector3 at = vc->ShotPosition({middle.x, follow->transform.GetPosition().y, middle.z}, aspect);
+    const Quaternion rotation = vc->ShotRotation();
+    const Vector3 up = UpOf(rotation), forward = ForwardOf(rotation);
+    const float tanY = std::tan(glm::radians(std::clamp(vc->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    float low = std::numeric_limits<float>::max(), high = -std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                             (i & 4) ? box.max.z : box.min.z);
+        const float depth = glm::dot(corner - at, forward);
+        if (depth <= 0) return;  // a floor behind the lens is nothing to fit
+        const float y = glm::dot(corner - at, up) / (depth * tanY);
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    // Heights as the lens sees them, from -1 (the bottom edge) to 1 (the top).
+    const float top = 1 - 2 * std::clamp(authoredMarginTop, 0.0f, 0.45f);
+    const float bottom = -1 + 2 * std::clamp(authoredMarginBottom, 0.0f, 0.45f);
+    const float band = (high - low) * (1 + std::max(0.0f, floorSlide));
+    if (band >= top - bottom) return;
+    const float centre = 0.5f * (top + bottom);
+    vc->frameMarginTop = 0.5f * (1 - (centre + 0.5f * band));
+    vc->frameMarginBottom = 0.5f * ((centre - 0.5f * band) + 1);
 }
 
 float CameraControl::GetFieldOfView() const {

@@ -24,6 +24,13 @@ public:
     // Height above the tiles that is framed with the floor, so runners and their name tags on the
     // far row stay on screen too.
     float floorHeadroom = 1.2f;
+    // On a screen taller than the floor needs (a 9:19.5 or 9:21 phone), the floor is held in the
+    // middle of the room below the task panel rather than pushed to the panel or to the bottom edge
+    // as the runner crosses it: the framing's top and bottom margins close in around the floor,
+    // leaving it `floorSlide` of its own screen height to follow the runner by. Off, the margins
+    // stay as the virtual camera has them.
+    bool holdFloorCentred = false;
+    float floorSlide = 0.15f;
 
     const char* TypeName() const override { return "CameraControl"; }
     void Reflect(FieldReader& f) override;
@@ -34,8 +41,18 @@ public:
     void CameraConcentrationOn(GameObject* pointToLookAt, float fieldOfViewNewValue);
     // Hands the rig the current level's floor to keep on screen; without tiles nothing is framed.
     void FrameFloor();
+    // Draws the framing's top and bottom margins in around the framed floor for a screen of
+    // `aspect` (width / height), or gives them back their authored values where the floor fills
+    // the height between them. Runs every frame: a resized window is fitted at once.
+    void FitFloorToScreen(float aspect);
+    void Update() override;
     float GetFieldOfView() const;
     void SetFieldOfView(float value);
+
+private:
+    bool marginsCaptured = false;
+    float authoredMarginTop = 0;
+    float authoredMarginBottom = 0;
 };
 
 }  // namespace tf

@@ -1,79 +1,45 @@
 #include "characters/CharacterAnimation.h"
 
-#include "characters/PlayerControl.h"
-#include "core/Singleton.h"
-#include "core/StorageManager.h"
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
 #include "platform/animation/Animator.h"
-#include "platform/assets/FieldReader.h"
-#include "platform/input/Input.h"
-#include "presentation/SoundManager.h"
+#include "platform/render/Renderers.h"
 
 namespace tf {
 
-namespace {
-constexpr const char* kRunStay = "Run/Stay";
-constexpr const char* kFall = "Fall";
-constexpr const char* kDance = "Dance";
-}  // namespace
-
-// ---- PlayerAnimation ----
-
-void PlayerAnimation::Reflect(FieldReader& f) {
-    f.Field("playerAnimator", playerAnimator);
-    f.Field("isItFirstStart", isItFirstStart);
-    f.Field("isPlayerAnimationEnabled", isPlayerAnimationEnabled);
-}
-
-void PlayerAnimation::Update() {
-    // Before the first touch starts play, and during the automatic walk, the finger drives nothing.
-    FirstStartManager* first = Singleton<FirstStartManager>::Instance();
-    if ((first && first->isItFirstStart) || !isPlayerAnimationEnabled) return;
-    PlayerControl* player = Singleton<PlayerControl>::Instance();
-    if (Input::GetPointer() && player && player->isPlayerRun) PlayerMotionState(true);
-    if (Input::GetPointerUp()) PlayerMotionState(false);
-}
-
-void PlayerAnimation::PlayerMotionState(bool state) {
-    if (Animator* a = playerAnimator.Get()) a->SetBool(kRunStay, state);
-    if (SoundManager* sounds = SoundManager::Get()) sounds->SetRunning(state);
-}
-
-void PlayerAnimation::Fall() {
-    if (Animator* a = playerAnimator.Get()) a->SetTrigger(kFall);
-    if (SoundManager* sounds = SoundManager::Get()) sounds->SetRunning(false);
-}
-
-void PlayerAnimation::Dance() {
-    if (Animator* a = playerAnimator.Get()) a->SetTrigger(kDance);
-}
-
-void PlayerAnimation::ResetAnimator() {
-    isPlayerAnimationEnabled = true;
-    // The state machine is fresh when the game starts; only later levels need it wound back.
-    if (isItFirstStart) {
-        isItFirstStart = false;
-        return;
+Matrix4 CharacterAnimation::PoseOf(const std::string& state, float t) {
+    Matrix4 pose(1.0f);
+    if (state == "Run") {
+        pose = glm::translate(pose, Vector3(0, 0.06f * std::fabs(std::sin(t * 14.0f)), 0));
+        pose = glm::rotate(pose, 0.18f, Vector3(1, 0, 0));
+    } else if (state == "Fall") {
+        pose = glm::rotate(pose, -std::min(t * 3.0f, 1.1f), Vector3(1, 0, 0));
+    } else if (state == "Dance") {
+        pose = glm::translate(pose, Vector3(0, 0.18f * std::fabs(std::sin(t * 7.0f)), 0));
+        pose = glm::rotate(pose, t * 5.0f, Vector3(0, 1, 0));
+    } else {
+        const float breath = 1.0f + 0.02f * std::sin(t * 3.0f);
+        pose = glm::scale(pose, Vector3(1, breath, 1));
     }
-    if (Animator* a = playerAnimator.Get()) {
-        a->Rebind();
-        a->Evaluate(0);
+    return pose;
+}
+
+void CharacterAnimation::Add(const Ref<Animator>* animator) {
+    if (std::find(driven.begin(), driven.end(), animator) == driven.end()) driven.push_back(animator);
+}
+
+void CharacterAnimation::Remove(const Ref<Animator>* animator) { std::erase(driven, animator); }
+
+void CharacterAnimation::AfterLateUpdate() {
+    for (const Ref<Animator>* field : driven) {
+        const Animator* animator = field->Get();
+        if (!animator) continue;
+        if (MeshRenderer* body = animator->GetComponent<MeshRenderer>())
+            body->pose = PoseOf(animator->CurrentState(), animator->TimeInState());
     }
-}
-
-// ---- EnemyAnimation ----
-
-void EnemyAnimation::Reflect(FieldReader& f) { f.Field("enemyAnimator", enemyAnimator); }
-
-void EnemyAnimation::EnemyMotionState(bool state) {
-    if (Animator* a = enemyAnimator.Get()) a->SetBool(kRunStay, state);
-}
-
-void EnemyAnimation::Fall() {
-    if (Animator* a = enemyAnimator.Get()) a->SetTrigger(kFall);
-}
-
-void EnemyAnimation::Dance() {
-    if (Animator* a = enemyAnimator.Get()) a->SetTrigger(kDance);
 }
 
 }  // namespace tf

@@ -1,36 +1,39 @@
-// Thin drivers from game events to the runners' animation parameters "Run/Stay", "Fall", "Dance".
+// How a runner's body moves in each state of its animation state machine: a bob and a lean while
+// running, a backward tip while falling, a hop and a turn while dancing, a slow breath while
+// standing. The state names are the game's ("Run", "Fall", "Dance"), so the mapping lives here;
+// once a frame, after the late updates, it writes each driven runner's pose onto the mesh that
+// carries its state machine, and the renderer only applies that pose.
 #pragma once
 
-#include "platform/scene/Component.h"
+#include <string>
+#include <vector>
+
+// The two drivers whose runners it poses.
+#include "characters/EnemyAnimation.h"
+#include "characters/PlayerAnimation.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace tf {
 
 class Animator;
 
-class PlayerAnimation : public Component {
+class CharacterAnimation : public SceneSystem {
 public:
-    Ref<Animator> playerAnimator;
-    bool isItFirstStart = true;
-    bool isPlayerAnimationEnabled = true;
+    explicit CharacterAnimation(Scene&) {}
 
-    const char* TypeName() const override { return "PlayerAnimation"; }
-    void Reflect(FieldReader& f) override;
-    void Update() override;
-    void PlayerMotionState(bool state);
-    void Fall();
-    void Dance();
-    void ResetAnimator();
-};
+    // The body's pose, about its mesh's own origin, `timeInState` seconds into `state`.
+    static Matrix4 PoseOf(const std::string& state, float timeInState);
 
-class EnemyAnimation : public Component {
-public:
-    Ref<Animator> enemyAnimator;
+    // The drivers list the field that names their state machine while they are on.
+    void Add(const Ref<Animator>* animator);
+    void Remove(const Ref<Animator>* animator);
+    size_t DrivenCount() const { return driven.size(); }
 
-    const char* TypeName() const override { return "EnemyAnimation"; }
-    void Reflect(FieldReader& f) override;
-    void EnemyMotionState(bool state);
-    void Fall();
-    void Dance();
+    void AfterLateUpdate() override;
+
+private:
+    std::vector<const Ref<Animator>*> driven;
 };
 
 }  // namespace tf

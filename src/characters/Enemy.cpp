@@ -3,19 +3,16 @@
 #include "arena/Platform.h"
 #include "characters/CharacterAnimation.h"
 #include "characters/EnemyAI.h"
-#if __has_include("characters/EnemyLetterCounter.h")
 #include "characters/EnemyLetterCounter.h"
-#define TF_ENEMY_HAS_LETTER_COUNTER 1
-#endif
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
-#include "platform/camera/CameraRig.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 
@@ -172,9 +169,7 @@ void Enemy::MoveToFinishPlatform() {
     if (ApproximatelyEqual(rootPos, target)) {
         runToLastPoint = false;
         MotionState(false);
-#ifdef TF_ENEMY_HAS_LETTER_COUNTER
         if (EnemyLetterCounter* counter = enemyLetterCounter.Get()) counter->EnemyWin();
-#endif
         return;
     }
     const GameSettings* settings = Settings();

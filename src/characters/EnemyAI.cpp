@@ -7,17 +7,14 @@
 #include "arena/PlatformLetterChanger.h"
 #include "characters/Enemy.h"
 #include "characters/SettingsAI.h"
-#if __has_include("characters/EnemyLetterCounter.h")
 #include "characters/EnemyLetterCounter.h"
-#define TF_AI_HAS_LETTER_COUNTER 1
-#endif
 #include "core/GameConfig.h"
-#include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
+#include "core/Timer.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Text.h"
 #include "presentation/VFXManager.h"
 
 namespace tf {
@@ -48,14 +45,10 @@ bool ReadNumber(const std::string& label, int32_t& value) {
 
 // The character the runner needs next, or 0 when it has no word to spell.
 char NeededLetter(const Enemy* enemy) {
-#ifdef TF_AI_HAS_LETTER_COUNTER
     const EnemyLetterCounter* counter = enemy ? enemy->enemyLetterCounter.Get() : nullptr;
     if (!counter || counter->letterIndex < 0 || static_cast<size_t>(counter->letterIndex) >= counter->wordsLetters.size())
         return 0;
     return counter->wordsLetters[static_cast<size_t>(counter->letterIndex)];
-#else
-    return 0;
-#endif
 }
 
 // The countdown of the AI's own level, looked up among its ancestors only: the service accessor

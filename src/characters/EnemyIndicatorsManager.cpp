@@ -4,7 +4,7 @@
 #include "characters/RandomNameAndCountryPicker.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 

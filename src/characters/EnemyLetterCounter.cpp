@@ -11,6 +11,7 @@
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
+#include "core/Timer.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/VFXManager.h"

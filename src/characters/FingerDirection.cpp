@@ -5,7 +5,9 @@
 #include "platform/assets/FieldReader.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace tf {
 

@@ -11,6 +11,7 @@
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
+#include "core/Timer.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/assets/Template.h"
 #include "platform/input/Input.h"
@@ -21,6 +22,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SoundManager.h"
 
 namespace tf {
 
@@ -328,10 +330,19 @@ Platform* PlayerControl::IdentifyPlatform() const {
 
 void PlayerControl::OnCollisionEnter(const Collision& collision) {
     LevelPrefab* level = Singleton<LevelPrefab>::Instance();
-    if (!level || level->lvlType != LvlType::WordTask) return;
+    if (!level || (level->lvlType != LvlType::WordTask && level->lvlType != LvlType::MathematicalTask)) return;
     char letter = 0;
     Platform* tile = LabelledTileTouched(collision.gameObject, letter);
     if (!tile) return;
+    // An answer tile of a sum is only heard, and only while the countdown runs (not where the
+    // runner lands at the level's start): the answer counts where the runner stands at the end.
+    if (level->lvlType == LvlType::MathematicalTask) {
+        const Timer* timer = FindOnOwnLevel<Timer>(level->GetGameObject());
+        if (timer && timer->isTimerActive)
+            if (SoundManager* sounds = SoundManager::Get())
+                sounds->PlayTileTouched(tile->CompareTextContent(level->correctMathAnswer), level->GetGameObject());
+        return;
+    }
     if (PlatformLetterCounter* counter = Singleton<PlatformLetterCounter>::Instance())
         counter->CheckLetterPlatform(letter, tile);
 }

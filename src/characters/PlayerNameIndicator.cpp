@@ -8,7 +8,9 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 

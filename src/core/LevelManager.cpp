@@ -17,10 +17,12 @@
 #include "characters/SettingsAI.h"
 #include "characters/PlayerControl.h"
 #include "core/ABManager.h"
+#include "core/FirstStartManager.h"
 #include "core/GameConfig.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
 #include "core/StorageManager.h"
+#include "core/Timer.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "presentation/LvlUI.h"
@@ -315,38 +317,6 @@ void LevelManager::LevelComplete(bool isItWin) {
         a->LevelCompleteFB(levelNumber, money, variant);
         a->LevelFinishedAppmetrica(levelNumber, money, variant);
     }
-}
-
-// ---- Timer ----
-
-void Timer::SetTimer(float seconds, float minutes) {
-    secondsTimer = seconds;
-    minutesTimer = minutes;
-    Singleton<LvlUI>::Instance()->RenewTimerInf(secondsTimer, minutesTimer);
-}
-
-void Timer::TimerCondition(bool doesItWork) { isTimerActive = doesItWork; }
-
-void Timer::TimerToDefault() {
-    isTimerActive = false;
-    SetTimer(0, 0);
-}
-
-void Timer::Update() {
-    if (!isTimerActive) return;
-    float dt = Time::DeltaTime();
-    if (secondsTimer > 0) {
-        secondsTimer -= dt;
-    } else if (minutesTimer >= 1) {
-        secondsTimer = 60 - dt;
-        minutesTimer -= 1;
-    } else {
-        secondsTimer = 0;
-        minutesTimer = 0;
-        isTimerActive = false;
-        if (LevelManager* lm = Singleton<LevelManager>::Instance()) lm->TimeIsOut();
-    }
-    Singleton<LvlUI>::Instance()->RenewTimerInf(secondsTimer, minutesTimer);
 }
 
 }  // namespace tf

@@ -6,6 +6,7 @@
 #include "economy/StarBurst.h"
 #include "economy/WidgetPlace.h"
 #include "platform/assets/FieldReader.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/SoundManager.h"
@@ -99,12 +100,8 @@ void ChestOpen::OpenChest() {
     opening = tw.CreateSequence();
     if (Ref<RectTransform> body = chest) {
         const Vector3 s = body->GetTransform().localScale;
-        auto get = [body] { return body ? body->GetTransform().localScale : Vector3(1, 1, 1); };
-        auto set = [body](const Vector3& v) {
-            if (body) body->GetTransform().localScale = v;
-        };
-        opening->Append(tw.TweenVector3(get, set, s - scaleForceChanges, scalingTime)->SetEase(Ease::InQuad));
-        opening->Append(tw.TweenVector3(get, set, s, scalingTime)->SetEase(Ease::InQuad));
+        opening->Append(TweenField(tw, body, kLocalScale, s - scaleForceChanges, scalingTime)->SetEase(Ease::InQuad));
+        opening->Append(TweenField(tw, body, kLocalScale, s, scalingTime)->SetEase(Ease::InQuad));
     }
     opening->AppendCallback([self] {
         if (ChestOpen* c = self.Get()) {
@@ -115,12 +112,7 @@ void ChestOpen::OpenChest() {
     });
     if (Ref<RectTransform> lid = chestCover) {
         const Quaternion to = FromEuler(chestCoverRotation);
-        opening->Append(tw.TweenRotation([lid] { return lid ? lid->GetTransform().localRotation : Quaternion(1, 0, 0, 0); },
-                                         [lid](const Quaternion& q) {
-                                             if (lid) lid->GetTransform().localRotation = q;
-                                         },
-                                         to, openTime)
-                            ->SetEase(Ease::OutElastic));
+        opening->Append(TweenField(tw, lid, kLocalRotation, to, openTime)->SetEase(Ease::OutElastic));
         opening->Join(MoveWidget(tw, lid, {coverOpenPos.x, coverOpenPos.y}, openTime)->SetEase(Ease::OutElastic));
     }
     opening->SetOwner(OwnerId());

@@ -16,6 +16,7 @@
 #include "platform/storage/Prefs.h"
 #include "platform/time/Time.h"
 #include "platform/time/WallClock.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/CanvasEffectManager.h"
@@ -332,13 +333,7 @@ void DailyRewardsManager::SendCoinAnalytics(int32_t amount) {
 
 void DailyRewardsManager::MoveLid(RectTransform* lid) {
     if (!lid) return;
-    Ref<RectTransform> ref(lid);
-    Tweens()
-        .TweenVector2([ref] { return ref ? ref->anchoredPosition : Vector2{0, 0}; },
-                      [ref](const Vector2& v) {
-                          if (ref) ref->anchoredPosition = v;
-                      },
-                      kLidOpen, kLidSeconds)
+    TweenField(Tweens(), Ref<RectTransform>(lid), &RectTransform::anchoredPosition, kLidOpen, kLidSeconds)
         ->SetEase(Ease::OutElastic)
         .SetOwner(OwnerId())
         .SetTarget(lid);
@@ -486,13 +481,7 @@ void DailyRewardsManager::CoinsRewardEffect(const Vector3& posToAppear, int32_t 
             GameObject* coin = m->coinsRewardEffect[k].Get();
             auto* rt = coin ? coin->GetComponent<RectTransform>() : nullptr;
             if (!rt) return;
-            Ref<RectTransform> ref(rt);
-            m->Tweens()
-                .TweenVector2([ref] { return ref ? ref->anchoredPosition : Vector2{0, 0}; },
-                              [ref](const Vector2& v) {
-                                  if (ref) ref->anchoredPosition = v;
-                              },
-                              Flat(m->finalCoinsPos), 0.5f)
+            TweenField(m->Tweens(), Ref<RectTransform>(rt), &RectTransform::anchoredPosition, Flat(m->finalCoinsPos), 0.5f)
                 ->SetOwner(m->OwnerId())
                 .OnComplete([self, last] {
                     DailyRewardsManager* d = self.Get();
@@ -541,14 +530,11 @@ void DailyRewardsManager::HeadlineAnimation() {
     if (!h) return;
     if (headlineSeq) headlineSeq->Kill();
     h->anchoredPosition = Flat(headlineDeffaultPos);
-    Ref<RectTransform> ref(h);
-    auto get = [ref] { return ref ? ref->anchoredPosition : Vector2{0, 0}; };
-    auto set = [ref](const Vector2& v) {
-        if (ref) ref->anchoredPosition = v;
-    };
+    const Ref<RectTransform> ref(h);
+    constexpr auto at = &RectTransform::anchoredPosition;
     headlineSeq = Tweens().CreateSequence();
-    headlineSeq->Append(Tweens().TweenVector2(get, set, Flat(headlinePos) + Vector2{0, -9}, 0.5f)->SetEase(Ease::InSine));
-    headlineSeq->Append(Tweens().TweenVector2(get, set, Flat(headlinePos), 0.2f)->SetEase(Ease::InSine));
+    headlineSeq->Append(TweenField(Tweens(), ref, at, Flat(headlinePos) + Vector2{0, -9}, 0.5f)->SetEase(Ease::InSine));
+    headlineSeq->Append(TweenField(Tweens(), ref, at, Flat(headlinePos), 0.2f)->SetEase(Ease::InSine));
     headlineSeq->SetOwner(OwnerId());
 }
 

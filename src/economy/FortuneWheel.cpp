@@ -11,6 +11,7 @@
 #include "economy/WidgetPlace.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/random/Random.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/SoundManager.h"
@@ -23,11 +24,7 @@ GameObject* ObjectOf(const Component* c) { return c ? c->GetGameObject() : nullp
 // A tween of a widget's anchored position, read when the tween starts playing.
 
 std::shared_ptr<Tween> ScaleWidget(TweenManager& tweens, Ref<RectTransform> rt, float to, float seconds) {
-    return tweens.TweenVector3([rt] { return rt ? rt->GetTransform().localScale : Vector3(1, 1, 1); },
-                               [rt](const Vector3& v) {
-                                   if (rt) rt->GetTransform().localScale = v;
-                               },
-                               Vector3(to, to, to), seconds);
+    return TweenField(tweens, rt, kLocalScale, Vector3(to, to, to), seconds);
 }
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "economy/ItemWearer.h"
 
 #include "characters/PlayerControl.h"
-#include "core/GameManagerBase.h"
 #include "core/LevelPrefab.h"
+#include "core/LevelPrefabManager.h"
 #include "economy/ItemStorage.h"
 #include "economy/PlayerInventory.h"
 #include "platform/assets/FieldReader.h"

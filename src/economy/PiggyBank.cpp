@@ -6,7 +6,7 @@
 #include "platform/assets/FieldReader.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Text.h"
 #include "presentation/UIManager.h"
 
 namespace tf {

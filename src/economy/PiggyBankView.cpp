@@ -5,7 +5,8 @@
 
 #include "economy/PiggyBank.h"
 #include "platform/assets/FieldReader.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 

@@ -1,9 +1,9 @@
 #include "economy/RewardScreenLink.h"
 
+#include "core/FirstStartManager.h"
 #include "core/Singleton.h"
-#include "core/StorageManager.h"
 #include "platform/assets/FieldReader.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
 #include "presentation/TutorialCursor.h"
 #include "presentation/UIManager.h"
 

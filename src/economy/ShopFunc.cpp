@@ -6,7 +6,9 @@
 #include "economy/PlayerInventory.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "presentation/UIManager.h"
 #include "services/AnalyticsManager.h"
 

@@ -5,7 +5,8 @@
 
 #include "platform/assets/FieldReader.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tf {
 

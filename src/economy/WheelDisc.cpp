@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "platform/assets/FieldReader.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tf {
 

@@ -1,8 +1,11 @@
 #include "economy/WidgetPlace.h"
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace tf {
 
@@ -50,11 +53,7 @@ void SetParentKeepingPlace(GameObject* widget, GameObject* newParent) {
 }
 
 std::shared_ptr<Tween> MoveWidget(TweenManager& tweens, Ref<RectTransform> rt, const Vector2& to, float seconds) {
-    return tweens.TweenVector2([rt] { return rt ? rt->anchoredPosition : Vector2(0, 0); },
-                               [rt](const Vector2& v) {
-                                   if (rt) rt->anchoredPosition = v;
-                               },
-                               to, seconds);
+    return TweenField(tweens, rt, &RectTransform::anchoredPosition, to, seconds);
 }
 
 std::shared_ptr<Sequence> BounceHeadline(TweenManager& tweens, Ref<RectTransform> headline, const Vector2& restAt,

@@ -1,6 +1,7 @@
 #include "presentation/ButtonScaler.h"
 
 #include "platform/assets/FieldReader.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 
 namespace tf {
@@ -8,12 +9,7 @@ namespace tf {
 namespace {
 
 std::shared_ptr<Tween> ScaleTo(ButtonScaler& b, const Vector3& end, float seconds) {
-    Ref<GameObject> o(b.GetGameObject());
-    auto t = b.Tweens().TweenVector3([o] { return o ? o->transform.localScale : Vector3(0, 0, 0); },
-                                     [o](const Vector3& v) {
-                                         if (o) o->transform.localScale = v;
-                                     },
-                                     end, seconds);
+    auto t = TweenField(b.Tweens(), Ref<GameObject>(b.GetGameObject()), kLocalScale, end, seconds);
     t->SetOwner(b.OwnerId()).SetTarget(&b.GetTransform());
     return t;
 }

@@ -1,8 +1,9 @@
 #include "presentation/CanvasEffectManager.h"
 
 #include "platform/assets/FieldReader.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
 
 namespace tf {
 
@@ -18,13 +19,10 @@ void CanvasEffectManager::BlackEffectForSwitching() {
     if (Image* black = blackEffect.Get()) black->raycastTarget = true;
     if (sequence) sequence->Kill();
     Ref<CanvasEffectManager> self(this);
-    auto get = [self] { return self ? self->alphaCannalEffect : 0.0f; };
-    auto set = [self](float v) {
-        if (self) self->alphaCannalEffect = v;
-    };
+    constexpr auto alpha = &CanvasEffectManager::alphaCannalEffect;
     sequence = Tweens().CreateSequence();
-    sequence->Append(Tweens().TweenFloat(get, set, 1.0f, 0.5f)->SetEase(Ease::InQuad).SetRealTime());
-    sequence->Append(Tweens().TweenFloat(get, set, 0.0f, 0.5f)->SetEase(Ease::InQuad).SetRealTime());
+    sequence->Append(TweenField(Tweens(), self, alpha, 1.0f, 0.5f)->SetEase(Ease::InQuad).SetRealTime());
+    sequence->Append(TweenField(Tweens(), self, alpha, 0.0f, 0.5f)->SetEase(Ease::InQuad).SetRealTime());
     sequence->SetRealTime().SetOwner(OwnerId()).SetTarget(&alphaCannalEffect).OnComplete([self] {
         if (CanvasEffectManager* m = self.Get()) m->EnableCkick();
     });

@@ -3,8 +3,10 @@
 #include "core/GameConfig.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/input/Input.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace tf {
 
@@ -62,20 +64,10 @@ void Cursor::Animate(float ringScale, float ringTime, const Vector3& handDegrees
     sequence->SetOwner(OwnerId());
     Ref<GameObject> ring = click, hand = cursor;
     if (ring) {
-        sequence->Append(Tweens()
-                             .TweenVector3([ring] { return ring ? ring->transform.localScale : Vector3(0); },
-                                           [ring](const Vector3& s) {
-                                               if (ring) ring->transform.localScale = s;
-                                           },
-                                           Vector3(ringScale), ringTime)
-                             ->SetEase(Ease::OutQuad));
+        sequence->Append(TweenField(Tweens(), ring, kLocalScale, Vector3(ringScale), ringTime)->SetEase(Ease::OutQuad));
     }
     if (hand) {
-        auto turn = Tweens().TweenRotation([hand] { return hand ? hand->transform.localRotation : IdentityRotation(); },
-                                           [hand](const Quaternion& q) {
-                                               if (hand) hand->transform.localRotation = q;
-                                           },
-                                           FromEuler(handDegrees), handTime);
+        auto turn = TweenField(Tweens(), hand, kLocalRotation, FromEuler(handDegrees), handTime);
         if (ring)
             sequence->Join(turn);
         else

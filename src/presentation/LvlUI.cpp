@@ -1,5 +1,6 @@
 #include "presentation/LvlUI.h"
 
+#include "core/FirstStartManager.h"
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "core/StorageManager.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/ButtonScaler.h"
@@ -64,12 +66,7 @@ std::shared_ptr<Tween> ScaleTween(TweenManager& tweens, GameObject* o, const Vec
                                   uint64_t owner) {
     std::shared_ptr<Tween> t;
     if (o) {
-        Ref<GameObject> ref(o);
-        t = tweens.TweenVector3([ref] { return ref ? ref->transform.localScale : Vector3(0, 0, 0); },
-                                [ref](const Vector3& v) {
-                                    if (ref) ref->transform.localScale = v;
-                                },
-                                end, duration);
+        t = TweenField(tweens, Ref<GameObject>(o), kLocalScale, end, duration);
         t->SetTarget(&o->transform);
     } else {
         t = tweens.TweenProgress(duration, [](float) {});
@@ -82,12 +79,7 @@ template <class W>
 std::shared_ptr<Tween> ColorTween(TweenManager& tweens, W* widget, const Color& end, float duration, uint64_t owner) {
     std::shared_ptr<Tween> t;
     if (widget) {
-        Ref<W> ref(widget);
-        t = tweens.TweenColor([ref] { return ref ? ref->color : Color::Clear(); },
-                              [ref](const Color& c) {
-                                  if (ref) ref->color = c;
-                              },
-                              end, duration);
+        t = TweenField(tweens, Ref<W>(widget), &W::color, end, duration);
         t->SetTarget(widget);
     } else {
         t = tweens.TweenProgress(duration, [](float) {});
@@ -400,12 +392,9 @@ void LvlUI::ShowLvlInf() {
     sequenceLvlInf = Tweens().CreateSequence();
     sequenceLvlInf->SetOwner(OwnerId());
     if (RectTransform* panel = task.Get()) {
-        Ref<RectTransform> ref(panel);
-        auto slide = Tweens().TweenVector2([ref] { return ref ? ref->anchoredPosition : Vector2(0, 0); },
-                                           [ref](const Vector2& v) {
-                                               if (ref) ref->anchoredPosition = v;
-                                           },
-                                           Planar(taskFinalPos), taskTimeToShow);
+        auto slide =
+            TweenField(Tweens(), Ref<RectTransform>(panel), &RectTransform::anchoredPosition, Planar(taskFinalPos),
+                       taskTimeToShow);
         slide->SetDelay(taskDelay).SetTarget(panel);
         sequenceLvlInf->SetTarget(panel).Append(slide);
     } else {
@@ -420,13 +409,8 @@ void LvlUI::ShowLvlInf() {
 void LvlUI::HideLvlInf() {
     RectTransform* panel = task.Get();
     if (!panel) return;
-    Ref<RectTransform> ref(panel);
-    Tweens()
-        .TweenVector2([ref] { return ref ? ref->anchoredPosition : Vector2(0, 0); },
-                      [ref](const Vector2& v) {
-                          if (ref) ref->anchoredPosition = v;
-                      },
-                      Planar(taskInitPos), taskTimeToShow)
+    TweenField(Tweens(), Ref<RectTransform>(panel), &RectTransform::anchoredPosition, Planar(taskInitPos),
+               taskTimeToShow)
         ->SetEase(EaseFromCode(taskEase))
         .SetOwner(OwnerId())
         .SetTarget(panel);

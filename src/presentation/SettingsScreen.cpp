@@ -4,7 +4,9 @@
 #include "platform/assets/FieldReader.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "presentation/SoundManager.h"
 
 namespace tf {

@@ -7,9 +7,12 @@
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/SoundManager.h"
-#include "platform/ui/Widgets.h"
 
 namespace tf {
 
@@ -114,14 +117,9 @@ void SkinRevealer::RevealSkinPercent(int32_t plusSkinPercent) {
     const bool reachedFull = SkinPercent >= 100;
     Ref<SkinRevealer> self(this);
     if (RectTransform* rect = GreyRect.Get()) {
-        Ref<RectTransform> r(rect);
         const float fraction = std::clamp(static_cast<float>(SkinPercent) / 100.0f, 0.0f, 1.0f);
         const Vector2 end{rect->sizeDelta.x, minHeight + (maxHeight - minHeight) * fraction};
-        auto grow = Tweens().TweenVector2([r] { return r ? r->sizeDelta : Vector2(0, 0); },
-                                          [r](const Vector2& v) {
-                                              if (r) r->sizeDelta = v;
-                                          },
-                                          end, 1.0f);
+        auto grow = TweenField(Tweens(), Ref<RectTransform>(rect), &RectTransform::sizeDelta, end, 1.0f);
         grow->SetOwner(OwnerId()).SetTarget(rect);
         if (reachedFull)
             grow->OnComplete([self] {
@@ -172,18 +170,12 @@ void SkinRevealer::CelebrateFullReveal() {
     auto popIn = [this, pop](GameObject* o, float delay) {
         if (!o) return;
         o->SetActive(true);
-        Ref<GameObject> target(o);
         o->transform.localScale = {0, 0, 0};
         if (pop <= 0) {
             o->transform.localScale = {1, 1, 1};
             return;
         }
-        Tweens()
-            .TweenVector3([target] { return target ? target->transform.localScale : Vector3(1, 1, 1); },
-                          [target](const Vector3& v) {
-                              if (target) target->transform.localScale = v;
-                          },
-                          {1, 1, 1}, pop)
+        TweenField(Tweens(), Ref<GameObject>(o), kLocalScale, {1, 1, 1}, pop)
             ->SetEase(Ease::OutBack)
             .SetDelay(delay)
             .SetOwner(OwnerId())

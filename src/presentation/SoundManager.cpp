@@ -5,7 +5,7 @@
 #include "platform/assets/FieldReader.h"
 #include "platform/storage/Prefs.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
 
 namespace tf {
 
@@ -127,6 +127,17 @@ void SoundManager::PlaySplash() { Play(Cue::Splash); }
 void SoundManager::PlayCoin() { Play(Cue::Coin); }
 void SoundManager::PlayRight() { Play(Cue::Right); }
 void SoundManager::PlayWrong() { Play(Cue::Wrong); }
+void SoundManager::PlayTileTouched(bool right, GameObject* level) {
+    if (right) {
+        wrongHeardOn = Ref<GameObject>();
+        PlayRight();
+        return;
+    }
+    // A new level (or a new copy of the same level) starts with a clean slate.
+    if (level && wrongHeardOn.Get() == level) return;
+    wrongHeardOn = Ref<GameObject>(level);
+    PlayWrong();
+}
 void SoundManager::PlayCountdownTick() { Play(Cue::Tick); }
 void SoundManager::CountdownAt(float seconds, float minutes) {
     // Only a fall counts: setting the countdown up (or back to zero) is not the time running out.

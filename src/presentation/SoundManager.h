@@ -49,6 +49,10 @@ public:
     void PlayCoin();
     void PlayRight();
     void PlayWrong();
+    // The player touched a task tile (a letter of the word, an answer of the sum) on the level
+    // `level`: a right one always sounds; of a run of wrong ones only the first does, so running
+    // across wrong tiles on the way to the right one is one buzz, not one per tile.
+    void PlayTileTouched(bool right, GameObject* level);
     void PlayCountdownTick();
     // Told the countdown as the HUD shows it, every frame: ticks as it falls to 3, 2 and 1.
     void CountdownAt(float seconds, float minutes);
@@ -85,6 +89,7 @@ private:
     bool pausedByGame = false;
     Cue wantedMusic = Cue::Count;  // the track the screen asked for, kept while music is off
     VoiceId runningVoice = 0;
+    Ref<GameObject> wrongHeardOn;  // the level whose last touched task tile was a wrong one, once buzzed
     long shownCountdown = -1;  // whole seconds on the HUD last time; -1 before any
     std::array<long, static_cast<size_t>(Cue::Count)> lastFrame{};
     std::array<bool, static_cast<size_t>(Cue::Count)> reportedMissing{};

@@ -8,8 +8,11 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/time/Time.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tf {
 
@@ -128,17 +131,17 @@ bool TutorialCursor::BeginHint(int32_t kind) {
 Quaternion TutorialCursor::PressingHand() {
     Ref<TutorialCursor> self(this);
     RectTransform* hand = handCursor.Get();
-    const Quaternion start = hand ? hand->GetTransform().localRotation : IdentityRotation();
+    pressStart = hand ? hand->GetTransform().localRotation : IdentityRotation();
     sequence = NewSequence();
-    sequence->AppendInterval(1.0f).AppendCallback([self, start] {
+    sequence->AppendInterval(1.0f).AppendCallback([self] {
         if (!self) return;
-        self->TurnHand(start);
+        self->TurnHand(self->pressStart);
         self->ShowHand(true);
     });
     sequence->Append(HandRotation({0, 0, 10}, 0.3f)).AppendCallback([self] {
         if (self) self->ShowClick(true);
     });
-    return start;
+    return pressStart;
 }
 
 void TutorialCursor::ClickTutorial() {
@@ -149,11 +152,21 @@ void TutorialCursor::ClickTutorial() {
     PlaceHand(clickTutorialPos);
     Show(clickCursorBackground.Get(), true);
 
+    // The tap hint loops for as long as the first start waits for a touch: each lap replays the
+    // sequence the first lap built, from the hand's turn at the start of the lap.
+    RectTransform* hand = handCursor.Get();
+    if (clickLap && clickHand.Get() == hand) {
+        pressStart = hand ? hand->GetTransform().localRotation : IdentityRotation();
+        if (Tweens().Restart(*clickLap)) {
+            sequence = clickLap;
+            return;
+        }
+    }
     Ref<TutorialCursor> self(this);
-    const Quaternion start = PressingHand();
-    sequence->AppendInterval(0.5f).AppendCallback([self, start] {
+    PressingHand();
+    sequence->AppendInterval(0.5f).AppendCallback([self] {
         if (!self) return;
-        self->TurnHand(start);
+        self->TurnHand(self->pressStart);
         self->ShowClick(false);
     });
     sequence->Append(HandRotation({0, 0, 0}, 0.3f)).AppendCallback([self] {
@@ -161,6 +174,8 @@ void TutorialCursor::ClickTutorial() {
         self->ShowHand(false);
         self->ClickTutorial();
     });
+    clickLap = sequence;
+    clickHand = Ref<RectTransform>(hand);
 }
 
 void TutorialCursor::DownSwipeTutorial() { SwipeTutorial(DownSwipe, downMotion); }
@@ -201,11 +216,17 @@ void TutorialCursor::MoveInfinitiveTutorial() {
     isTutorialActive = true;
     ShowHand(true);
 
-    // Each lap starts the hint afresh, so the figure-eight loops until something removes it.
+    // Each lap starts the hint afresh, so the figure-eight loops until something removes it. The
+    // lap's tween is played again rather than made anew, so the endless hint allocates nothing.
+    RectTransform* hand = handCursor.Get();
+    if (infinitiveLap && lapHand.Get() == hand && lapPath == infinitiveMotion && Tweens().Restart(*infinitiveLap)) return;
     Ref<TutorialCursor> self(this);
-    HandPath(infinitiveMotion, 2.0f, true, 5)->SetEase(Ease::Linear).OnComplete([self] {
+    infinitiveLap = HandPath(infinitiveMotion, 2.0f, true, 5);
+    infinitiveLap->SetEase(Ease::Linear).OnComplete([self] {
         if (self) self->MoveInfinitiveTutorial();
     });
+    lapHand = Ref<RectTransform>(hand);
+    lapPath = infinitiveMotion;
 }
 
 void TutorialCursor::MoveRightLeftTutorial() {
@@ -294,13 +315,8 @@ std::shared_ptr<Sequence> TutorialCursor::NewSequence() {
 }
 
 std::shared_ptr<Tween> TutorialCursor::HandRotation(const Vector3& degrees, float duration) {
-    Ref<RectTransform> hand = handCursor;
-    auto tween = Tweens().TweenRotation([hand] { return hand ? hand->GetTransform().localRotation : IdentityRotation(); },
-                                        [hand](const Quaternion& q) {
-                                            if (hand) hand->GetTransform().localRotation = q;
-                                        },
-                                        FromEuler(degrees), duration);
-    tween->SetOwner(OwnerId()).SetTarget(hand.Get());
+    auto tween = TweenField(Tweens(), handCursor, kLocalRotation, FromEuler(degrees), duration);
+    tween->SetOwner(OwnerId()).SetTarget(handCursor.Get());
     return tween;
 }
 

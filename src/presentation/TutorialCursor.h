@@ -107,6 +107,15 @@ private:
     void FollowHand(Trail& trail, GameObject* object);
 
     Trail infinitiveTrail, upDownTrail;
+    // The hand's turn before a press, which a tap or swipe hint goes back to.
+    Quaternion pressStart{1, 0, 0, 0};
+    // The tap hint's lap, replayed every lap while the hand it was made for stays.
+    std::shared_ptr<Sequence> clickLap;
+    Ref<RectTransform> clickHand;
+    // The figure-eight lap, replayed every lap while the hand and path it was made for stay.
+    std::shared_ptr<Tween> infinitiveLap;
+    Ref<RectTransform> lapHand;
+    std::vector<Vector3> lapPath;
 };
 
 }  // namespace tf

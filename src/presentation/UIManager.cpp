@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "core/FirstStartManager.h"
 #include "core/StorageManager.h"
+#include "economy/RewardScreenLink.h"
 #include "platform/assets/FieldReader.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/SoundManager.h"
 
@@ -37,10 +42,35 @@ void UIManager::Start() {
     }
 }
 
+std::function<void()> UIManager::leaveGame;
+
 void UIManager::Update() {
     FirstStartManager* first = firstStart.Get();
     GameObject* menu = canvasMenu.Get();
     if (first && !first->isItFirstStart && menu && menu->activeSelf()) HideMenu();
+    if (Input::GetKeyDown(BACK_KEY)) Back();
+}
+
+void UIManager::Back() {
+    // An advert on screen holds the game (its time stands still): it is not the menu's to close.
+    if (Time::TimeScale() == 0) return;
+    // Every screen of the menu is opened and closed by a link; the one whose screen shows is open.
+    for (RewardScreenLink* link : GetScene().FindObjectsOfType<RewardScreenLink>()) {
+        const GameObject* screen = link->screen.Get();
+        if (!screen || !screen->activeInHierarchy()) continue;
+        for (const Ref<Button>& close : link->closeButtons) {
+            Button* b = close.Get();
+            if (b && b->interactable && b->IsActiveAndEnabled()) {
+                b->Press();
+                return;
+            }
+        }
+        return;  // its way out is locked for now
+    }
+    const GameObject* menu = canvasMenu.Get();
+    if (!menu || !menu->activeInHierarchy()) return;
+    Log::Info("UIManager - back on the main menu: leaving the game");
+    if (leaveGame) leaveGame();
 }
 
 bool UIManager::PressStartsLevel(const Vector2& screen) const {

@@ -3,6 +3,8 @@
 // touch: once that touch starts the level, the menu is put away.
 #pragma once
 
+#include <functional>
+
 #include "platform/scene/Component.h"
 
 namespace tf {
@@ -13,6 +15,12 @@ class FirstStartManager;
 
 class UIManager : public Component {
 public:
+    // The key name the phone's back button arrives as.
+    static constexpr const char* BACK_KEY = "back";
+    // Leaves the game, as closing its window does; installed by whatever runs the frames, empty
+    // when nothing does (the back button on the main menu then only logs).
+    static std::function<void()> leaveGame;
+
     Ref<Text> moneyCount;
     Ref<GameObject> canvasMenu;
     Ref<GameObject> canvasShop;
@@ -34,6 +42,10 @@ public:
     // Whether a press at `screen` (pixels) may start the level waiting under the menu: not while a
     // screen of the menu is open instead of it, and not on one of the menu's other buttons.
     bool PressStartsLevel(const Vector2& screen) const;
+    // The phone's back button: closes the open screen of the menu as its close button would (and
+    // does nothing while that button is locked, as the wheel's is while it turns); on the main
+    // menu with nothing open it leaves the game. In a level it does nothing.
+    void Back();
 
 private:
     Ref<FirstStartManager> firstStart;

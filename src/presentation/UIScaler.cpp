@@ -1,6 +1,7 @@
 #include "presentation/UIScaler.h"
 
 #include "platform/assets/FieldReader.h"
+#include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 
 namespace tf {
@@ -30,13 +31,7 @@ void UIScaler::OnDisable() {
 }
 
 void UIScaler::Scaling() {
-    Ref<GameObject> o(GetGameObject());
-    Tweens()
-        .TweenVector3([o] { return o ? o->transform.localScale : Vector3(0, 0, 0); },
-                      [o](const Vector3& v) {
-                          if (o) o->transform.localScale = v;
-                      },
-                      maxScale, time)
+    TweenField(Tweens(), Ref<GameObject>(GetGameObject()), kLocalScale, maxScale, time)
         ->SetEase(EaseFromCode(ease))
         .SetLoops(-1, LoopType::Yoyo)
         .SetOwner(OwnerId())

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "arena/ThemeManager.h"
-#include "arena/Platform.h"
 #include "core/GameConfig.h"
 #include "core/Singleton.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/assets/Template.h"
 #include "platform/render/Renderers.h"
 #include "platform/scene/Scene.h"
+#include "presentation/VFXMeshLocator.h"
 
 namespace tf {
 
@@ -22,8 +22,6 @@ constexpr float kTemporaryFreeAfter = 2;
 constexpr float kBonusScale = 0.5f;
 // Splashes rise a little out of the water surface they are placed on.
 constexpr float kSplashLift = 0.4f;
-// Highlights float just above the tile's top so they never sink into it.
-constexpr float kHighlightClearance = 0.02f;
 // The highlight plate sits just inside its tile's outline.
 constexpr float kRingInset = 0.86f;
 constexpr float kRingThickness = 0.012f;
@@ -207,30 +205,6 @@ void VFXManager::VFXToDeffault() {
         }
     }
     if (ParticleSystem* c = confetti.Get()) c->Stop(true, true);
-}
-
-void VFXMeshLocator::Init(GameObject* vfxInit, GameObject* platformInit, GameObject* centerPoint) {
-    VFX = vfxInit;
-    platform = platformInit;
-    centerPointVFX = centerPoint;
-    platformMesh = nullptr;
-    if (!platformInit) return;
-    MeshRenderer* mesh = platformInit->GetComponent<MeshRenderer>();
-    if (!mesh)
-        if (Platform* tile = platformInit->GetComponent<Platform>()) mesh = tile->meshRenderer.Get();
-    platformMesh = mesh;
-}
-
-void VFXMeshLocator::Update() {
-    GameObject* vfx = VFX.Get();
-    GameObject* tile = platform.Get();
-    if (!vfx || !tile) return;
-    // Without its centre point or mesh the tile gives no place to stand on; the highlight stays put.
-    GameObject* centre = centerPointVFX.Get();
-    MeshRenderer* mesh = platformMesh.Get();
-    if (!centre || !mesh) return;
-    const Vector3 c = centre->transform.GetPosition();
-    vfx->transform.SetPosition(Vector3(c.x, mesh->WorldBounds().max.y + kHighlightClearance, c.z));
 }
 
 }  // namespace tf

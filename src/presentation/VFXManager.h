@@ -46,17 +46,4 @@ private:
     std::vector<uint32_t> highlightUse;       // bumped whenever a highlight is taken or handed back
 };
 
-// Keeps a highlight on top of its tile while the tile moves or grows.
-class VFXMeshLocator : public Component {
-public:
-    Ref<GameObject> VFX;
-    Ref<GameObject> platform;
-    Ref<MeshRenderer> platformMesh;
-    Ref<GameObject> centerPointVFX;
-
-    const char* TypeName() const override { return "VFXMeshLocator"; }
-    void Init(GameObject* vfxInit, GameObject* platformInit, GameObject* centerPoint);
-    void Update() override;
-};
-
 }  // namespace tf

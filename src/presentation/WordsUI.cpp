@@ -1,7 +1,8 @@
 #include "presentation/WordsUI.h"
 
 #include "platform/assets/FieldReader.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 

@@ -6,7 +6,8 @@
 
 #include "platform/assets/FieldReader.h"
 #include "platform/sdk/AdLocalProvider.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 

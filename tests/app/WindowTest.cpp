@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/AppPause.h"
 #include "app/Options.h"
 #include "app/SdlInput.h"
 #include "app/Window.h"
@@ -467,6 +468,7 @@ TEST(SdlInputTest, EventsBecomeFingerEventsInDrawablePixelsFromTheBottomLeft) {
         finger(SDL_FINGERUP, 7, 0.5f, 0.0f),
         key(SDLK_c),
         key(SDLK_5),
+        key(SDLK_AC_BACK),  // a phone's back button
     };
     for (const SDL_Event& e : events) input.Translate(e, window, drawable);
     std::vector<InputEvent> got;
@@ -480,6 +482,7 @@ TEST(SdlInputTest, EventsBecomeFingerEventsInDrawablePixelsFromTheBottomLeft) {
         {InputEvent::Up, {1080, 0}, ""},     {InputEvent::SecondaryDown, {20, 1900}, ""},
         {InputEvent::Down, {270, 480}, ""},  {InputEvent::Up, {540, 1920}, ""},
         {InputEvent::Key, {0, 0}, "c"},      {InputEvent::Key, {0, 0}, "5"},
+        {InputEvent::Key, {0, 0}, "back"},
     };
     ASSERT_EQ(got.size(), std::size(want));
     for (size_t i = 0; i < got.size(); ++i) {
@@ -548,10 +551,6 @@ std::vector<ShownButton> ShownButtons(Scene& scene) {
     return out;
 }
 
-// Buttons still below 44 points on every phone: the shop cards' BUY and WEAR (56 canvas units in a
-// 280-unit card). Their card needs a new layout; until then they are checked for all but height.
-bool KnownTooLow(const std::string& name) { return name.rfind("ShopBuy", 0) == 0 || name.rfind("ShopWear", 0) == 0; }
-
 void ExpectButtonsFit(Scene& scene, const PhoneShape& shape, const std::string& when, int& seen) {
     SCOPED_TRACE(when);
     const auto buttons = ShownButtons(scene);
@@ -563,9 +562,7 @@ void ExpectButtonsFit(Scene& scene, const PhoneShape& shape, const std::string& 
         EXPECT_GE(b.lo.y, -slack) << b.name << " is cut off at the bottom";
         EXPECT_LE(b.hi.x, static_cast<float>(shape.w) + slack) << b.name << " is cut off on the right";
         EXPECT_LE(b.hi.y, static_cast<float>(shape.h) + slack) << b.name << " is cut off at the top";
-        if (!KnownTooLow(b.name)) {
-            EXPECT_GE((b.hi.y - b.lo.y) / shape.density, 44.0f - 0.01f) << b.name << " is lower than 44 points";
-        }
+        EXPECT_GE((b.hi.y - b.lo.y) / shape.density, 44.0f - 0.01f) << b.name << " is lower than 44 points";
         for (size_t j = i + 1; j < buttons.size(); ++j) {
             const ShownButton& o = buttons[j];
             const bool overlap = b.lo.x < o.hi.x - slack && o.lo.x < b.hi.x - slack && b.lo.y < o.hi.y - slack &&

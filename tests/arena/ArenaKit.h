@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameComponents.h"
 #include "arena/FloorGenerator.h"
 #include "arena/Platform.h"
 #include "arena/PlatformColorChanger.h"
-#include "core/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"

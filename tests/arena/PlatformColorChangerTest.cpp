@@ -7,6 +7,7 @@
 #include "characters/PlayerControl.h"
 #include "platform/physics/Physics.h"
 #include "presentation/VFXManager.h"
+#include "presentation/VFXMeshLocator.h"
 
 namespace tf::arena_test {
 namespace {

@@ -9,8 +9,10 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/PlayerControl.h"
 #include "core/Singleton.h"
+#include "core/Timer.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/VFXManager.h"
+#include "presentation/VFXMeshLocator.h"
 
 namespace tf::arena_test {
 namespace {

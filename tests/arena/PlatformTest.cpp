@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "ArenaKit.h"
+#include "arena/WaterTrigger.h"
 #include "characters/Enemy.h"
 #include "characters/PlayerControl.h"
 #include "platform/physics/Physics.h"

@@ -303,9 +303,9 @@ TEST_F(CameraFramingTest, ResetFramesTheLevelsTilesAndCutsToTheShot) {
     EXPECT_FALSE(virtualCamera->IsFraming()) << "no level, no floor to frame";
 }
 
-// Every shipped level at 540x960 and at a tall phone's 1080x2340, with the authored camera: while
-// the runner stands on any tile, every corner of every tile is on screen, and the floor is not
-// lost in a far-away shot.
+// Every shipped level at 540x960, at a tall phone's 1080x2340 and at a tablet's 1536x2048, with the
+// authored camera: wherever the runner stands, every corner of every tile is on screen, the floor
+// is not lost in a far-away shot, and a floor lower than the screen's room sits in its middle.
 class ShippedFloorsTest : public CharacterTest {
 protected:
     static nlohmann::json Content(const std::string& path) {
@@ -356,13 +356,109 @@ protected:
     float lookAtHeight = 0;
 };
 
+// The camera's view of the world as the renderer sets it up, worked out once a frame: projecting a
+// point is then one product.
+struct Lens {
+    Matrix4 viewProjection;
+    Lens(const Camera& camera, float aspect) {
+        const Transform& t = camera.GetTransform();
+        const Matrix4 world =
+            glm::translate(Matrix4(1), t.GetPosition()) * glm::mat4_cast(glm::normalize(t.GetRotation()));
+        const Matrix4 view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(world);
+        viewProjection = glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip) * view;
+    }
+    ScreenPoint operator()(const Vector3& point) const {
+        const Vector4 clip = viewProjection * Vector4(point, 1);
+        return {{clip.x / clip.w, clip.y / clip.w}, clip.w};
+    }
+};
+
+// The tile corners that can leave the screen first. The screen's bounds are planes, so whatever
+// lies between corners on screen is on screen too; on a flat floor (every tile with the same top
+// and bottom) the corners over the floor's outline seen from above hold all the others between
+// them. A floor that is not flat keeps every corner.
+std::vector<Vector3> OutlineCorners(const std::vector<Platform*>& tiles) {
+    std::vector<Vector3> all;
+    for (const Platform* tile : tiles)
+        for (const Vector3& c : TileCorners(*tile)) all.push_back(c);
+    float low = 1e9f, high = -1e9f;
+    for (const Vector3& c : all) low = std::min(low, c.y), high = std::max(high, c.y);
+    // The outline from above, by Andrew's monotone chain.
+    std::vector<Vector2> flat;
+    for (const Vector3& c : all) flat.push_back({c.x, c.z});
+    std::sort(flat.begin(), flat.end(), [](const Vector2& a, const Vector2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto turn = [](const Vector2& o, const Vector2& a, const Vector2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vector2> hull(2 * flat.size());
+    size_t k = 0;
+    for (size_t i = 0; i < flat.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], flat[i]) <= 1e-6f) --k;
+        hull[k++] = flat[i];
+    }
+    for (size_t i = flat.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], flat[i]) <= 1e-6f) --k;
+        hull[k++] = flat[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    constexpr float kNear = 1e-4f;
+    std::vector<Vector3> kept;
+    for (const Vector2& h : hull) {
+        bool atLow = false, atHigh = false;
+        for (const Vector3& c : all) {
+            if (std::abs(c.x - h.x) > kNear || std::abs(c.z - h.y) > kNear) continue;
+            kept.push_back(c);
+            atLow = atLow || std::abs(c.y - low) < kNear;
+            atHigh = atHigh || std::abs(c.y - high) < kNear;
+        }
+        if (!atLow || !atHigh) return all;
+    }
+    return kept;
+}
+
+// Where the runner can take the camera furthest: the tiles nearest the corners and the middles of
+// the floor's edges, and its centre. The shot follows the runner by offsets clamped to the room
+// the floor leaves, so it reaches its extremes there; the glides between them pass every shot on
+// the way from one to the other.
+std::vector<const Platform*> FarthestStands(const std::vector<Platform*>& tiles) {
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const Platform* t : tiles) {
+        const Vector3 p = t->GetTransform().GetPosition();
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+    auto nearest = [&](float x, float z) {
+        const Platform* best = tiles.front();
+        float bestD = 1e30f;
+        for (const Platform* t : tiles) {
+            const Vector3 p = t->GetTransform().GetPosition();
+            const float d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
+            if (d < bestD) bestD = d, best = t;
+        }
+        return best;
+    };
+    const float midX = 0.5f * (minX + maxX), midZ = 0.5f * (minZ + maxZ);
+    // Round the outline, then across both diagonals, from and back to the centre.
+    const Vector2 route[] = {{midX, midZ}, {minX, minZ}, {midX, minZ}, {maxX, minZ}, {maxX, midZ}, {maxX, maxZ},
+                             {midX, maxZ}, {minX, maxZ}, {minX, midZ}, {minX, minZ}, {maxX, maxZ}, {midX, midZ},
+                             {maxX, minZ}, {minX, maxZ}, {midX, midZ}};
+    std::vector<const Platform*> out;
+    for (const Vector2& r : route) out.push_back(nearest(r.x, r.y));
+    return out;
+}
+
 TEST_F(ShippedFloorsTest, EveryTileStaysOnScreenWhereverTheRunnerStands) {
     std::vector<std::filesystem::path> levels;
     for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(TILEFALL_CONTENT_DIR) / "levels"))
         if (f.path().extension() == ".json") levels.push_back(f.path());
     std::sort(levels.begin(), levels.end());
     ASSERT_GE(levels.size(), 20u);
-    for (const Vector2 screen : {Vector2(540, 960), Vector2(1080, 2340)}) {
+    // A 9:16 phone, a tall 9:19.5 one and a 3:4 tablet, which sees the smallest floors at the
+    // camera's own distance, not filling its width.
+    const struct {
+        Vector2 screen;
+        float leastWidth;  // of the screen's, from -1 to 1
+    } shapes[] = {{{540, 960}, 1.6f}, {{1080, 2340}, 1.6f}, {{1536, 2048}, 1.4f}};
+    for (const auto& [screen, leastWidth] : shapes) {
         for (const auto& file : levels) {
             const std::string name = file.stem().string() + " at " + std::to_string(int(screen.x)) + "x" +
                                      std::to_string(int(screen.y));
@@ -386,42 +482,62 @@ TEST_F(ShippedFloorsTest, EveryTileStaysOnScreenWhereverTheRunnerStands) {
             std::vector<Platform*> tiles;
             root->GetComponentsInChildren<Platform>(tiles);
             ASSERT_GE(tiles.size(), 25u) << name;
+            const std::vector<Vector3> outline = OutlineCorners(tiles);
+            // What is framed with the floor: the room above it for the runners and their name tags.
+            std::vector<Vector3> raised;
+            for (Vector3 c : outline) raised.push_back(c + Vector3(0, control->floorHeadroom, 0));
 
             GameObject* lookAt = scene->CreateGameObject("LookAt");
             control->lookAtPoint = Ref<GameObject>(lookAt);
             const float aspect = screen.x / screen.y;
             float widest = 0;
             int outside = 0;
+            // The room under the task panel that the authored margins leave, from -1 to 1.
+            const float roomTop = 1 - 2 * virtualCamera->frameMarginTop;
+            const float roomBottom = -1 + 2 * virtualCamera->frameMarginBottom;
+            float worstOffCentre = 0;
+            auto look = [&](bool settled) {
+                const Lens lens(*camera, aspect);
+                float left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
+                for (const Vector3& corner : outline) {
+                    const ScreenPoint p = lens(corner);
+                    const bool on = p.depth > 0 && std::abs(p.ndc.x) <= 1 && std::abs(p.ndc.y) <= 1;
+                    if (!on && ++outside <= 3)
+                        ADD_FAILURE() << name << ": a corner of the floor is off screen at (" << p.ndc.x << ", "
+                                      << p.ndc.y << ")";
+                    left = std::min(left, p.ndc.x), right = std::max(right, p.ndc.x);
+                    low = std::min(low, p.ndc.y), high = std::max(high, p.ndc.y);
+                }
+                widest = std::max(widest, right - left);
+                for (const Vector3& r : raised) high = std::max(high, lens(r).ndc.y);
+                // A floor lower than the room is framed in its middle, not left against the panel
+                // or the bottom with empty water on the other side.
+                if (settled && (high - low) * 1.3f < roomTop - roomBottom)
+                    worstOffCentre = std::max(worstOffCentre, std::abs(0.5f * (high + low) - 0.5f * (roomTop + roomBottom)) /
+                                                                  (high - low));
+            };
             auto standOn = [&](const Platform* tile) {
                 const Vector3 at = tile->GetTransform().GetPosition();
                 lookAt->transform.SetPosition({at.x, at.y + lookAtHeight, at.z});
             };
-            standOn(tiles.front());
+            const std::vector<const Platform*> route = FarthestStands(tiles);
+            standOn(route.front());
             control->ResetCamera();
-            // From tile to tile in the floor's order, then back across it: every frame of the glide
-            // between two places counts, not only where the camera settles.
-            std::vector<Platform*> route = tiles;
-            route.insert(route.end(), tiles.rbegin(), tiles.rend());
+            // Every frame of the glide from one stand to the next counts, not only where the camera
+            // settles; then the settled shot itself.
             for (const Platform* stand : route) {
                 standOn(stand);
-                for (int frame = 0; frame < 6; ++frame) {
+                for (int frame = 0; frame < 40; ++frame) {
                     Frames(1);
-                    float left = 1e9f, right = -1e9f;
-                    for (const Platform* tile : tiles)
-                        for (const Vector3& corner : TileCorners(*tile)) {
-                            const ScreenPoint p = Project(*camera, aspect, corner);
-                            const bool on = p.depth > 0 && std::abs(p.ndc.x) <= 1 && std::abs(p.ndc.y) <= 1;
-                            if (!on && ++outside <= 3)
-                                ADD_FAILURE() << name << ": a corner of tile '" << tile->GetGameObject()->name
-                                              << "' is off screen at (" << p.ndc.x << ", " << p.ndc.y << ")";
-                            left = std::min(left, p.ndc.x);
-                            right = std::max(right, p.ndc.x);
-                        }
-                    widest = std::max(widest, right - left);
+                    look(false);
                 }
+                virtualCamera->Cut();
+                Frames(1);
+                look(true);
             }
             EXPECT_EQ(outside, 0) << name;
-            EXPECT_GT(widest, 1.6f) << name << ": the floor spans at least 80 % of the screen's width";
+            EXPECT_GT(widest, leastWidth) << name << ": the floor is lost in a far-away shot";
+            EXPECT_LT(worstOffCentre, 0.2f) << name << ": the floor slides too far from the middle of the room";
         }
     }
 }

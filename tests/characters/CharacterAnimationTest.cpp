@@ -1,6 +1,14 @@
 // The animation drivers: the player's run/stand from the finger, gated by the first start and by
-// the automatic walk; rebinding on later level starts; the computer runners' parameters.
+// the automatic walk; rebinding on later level starts; the computer runners' parameters; the
+// body's pose in each animation state, written onto the runner's mesh once a frame.
 #include "CharacterKit.h"
+
+#include <cmath>
+
+#include "characters/CharacterAnimation.h"
+#include "platform/render/Renderers.h"
+
+#include "core/FirstStartManager.h"
 
 namespace tf::characters_test {
 namespace {
@@ -156,6 +164,108 @@ TEST_F(CharacterTest, EnemyDriverSetsTheSameParameters) {
     Frames(1);
     EXPECT_EQ(a->CurrentState(), "Dance");
     EXPECT_FALSE(a->GetBool("Run/Stay"));
+}
+
+// Where the pose carries a point of the body: the feet (origin) and the top of the head.
+Vector3 Moved(const Matrix4& pose, const Vector3& p) { return Vector3(pose * Vector4(p, 1)); }
+
+TEST(CharacterPoseTest, EachStateMovesTheBodyItsOwnWay) {
+    const Vector3 head(0, 1, 0);
+    struct Case {
+        const char* state;
+        float time;
+        Vector3 feet;  // where the origin goes
+        Vector3 top;   // where the head goes
+    };
+    const float lean = 0.18f, tip = 1.1f, turn = 5.0f * 0.3f;
+    const Case cases[] = {
+        // Mid-stride (sin(14 t) = ±1): the body is up by the bob and leans forward (+Z).
+        {"Run", 3.14159265f / 28, {0, 0.06f, 0}, {0, 0.06f + std::cos(lean), std::sin(lean)}},
+        // At the start of a stride it touches the ground.
+        {"Run", 0, {0, 0, 0}, {0, std::cos(lean), std::sin(lean)}},
+        // A fall tips it backwards (−Z), as far as 1.1 radians and no further.
+        {"Fall", 0.1f, {0, 0, 0}, {0, std::cos(0.3f), -std::sin(0.3f)}},
+        {"Fall", 5, {0, 0, 0}, {0, std::cos(tip), -std::sin(tip)}},
+        // The dance hops and turns about the vertical: the head stays above the feet.
+        {"Dance", 0.3f, {0, 0.18f * std::fabs(std::sin(2.1f)), 0}, {0, 0.18f * std::fabs(std::sin(2.1f)) + 1, 0}},
+        // Standing breathes: only the height changes.
+        {"Stand", 0.5f, {0, 0, 0}, {0, 1 + 0.02f * std::sin(1.5f), 0}},
+        // Any state the mapping does not know stands.
+        {"Idle", 0.5f, {0, 0, 0}, {0, 1 + 0.02f * std::sin(1.5f), 0}},
+    };
+    for (const Case& c : cases) {
+        const Matrix4 pose = CharacterAnimation::PoseOf(c.state, c.time);
+        const std::string what = std::string(c.state) + " at " + std::to_string(c.time);
+        ExpectNear(Moved(pose, {0, 0, 0}), c.feet, 1e-5f, what + ": feet");
+        ExpectNear(Moved(pose, head), c.top, 1e-5f, what + ": head");
+    }
+    // The dance's turn shows on a point off the axis: one in front is carried round by 5 rad/s.
+    const Vector3 front = Moved(CharacterAnimation::PoseOf("Dance", 0.3f), {0, 0, 1});
+    EXPECT_NEAR(front.x, std::sin(turn), 1e-5f);
+    EXPECT_NEAR(front.z, std::cos(turn), 1e-5f);
+}
+
+TEST_F(PlayerAnimationTest, TheRunnersMeshCarriesThePoseOfItsStateAfterEachFrame) {
+    MeshRenderer* mesh = animator->GetComponent<MeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    auto expectPose = [&](const std::string& what) {
+        const Matrix4 expected = CharacterAnimation::PoseOf(animator->CurrentState(), animator->TimeInState());
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+                ASSERT_NEAR(mesh->pose[col][row], expected[col][row], 1e-6f) << what;
+    };
+    Steps(2);
+    ASSERT_EQ(animator->CurrentState(), "Stand");
+    expectPose("standing");
+    PressAndDrag();
+    ASSERT_EQ(animator->CurrentState(), "Run");
+    expectPose("running");
+    Steps(5);
+    expectPose("running on");
+    animation->Dance();
+    Steps(3);
+    ASSERT_EQ(animator->CurrentState(), "Dance");
+    expectPose("dancing");
+
+    // A switched-off driver poses nothing: the mesh keeps its last pose.
+    animation->GetGameObject()->SetActive(false);
+    const Matrix4 last = mesh->pose;
+    mesh->pose = Matrix4(1.0f);
+    Frames(3);
+    EXPECT_EQ(mesh->pose, Matrix4(1.0f));
+    animation->GetGameObject()->SetActive(true);
+    Steps(1);
+    expectPose("on again");
+    EXPECT_NE(mesh->pose, last) << "the dance has moved on while it was off";
+}
+
+TEST_F(CharacterTest, EnemyRunnersArePosedAndADestroyedOneLeavesTheList) {
+    int made = 0;
+    auto make = [&] {
+        nlohmann::json node = json::parse(R"({"name": "Enemy",
+            "components": [{"type": "EnemyAnimation", "enemyAnimator": "@Mesh"}],
+            "children": [{"name": "Mesh"}]})");
+        const Template* t = kit.assets.AddTemplate("TestPosedEnemy" + std::to_string(++made),
+                                                   tf::testing::WithRunnerMesh(node));
+        return Instantiate(*scene, *t);
+    };
+    GameObject* a = make();
+    GameObject* b = make();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    CharacterAnimation& poses = scene->System<CharacterAnimation>();
+    EXPECT_EQ(poses.DrivenCount(), 2u);
+    a->GetComponent<EnemyAnimation>()->Fall();
+    Frames(10);
+    MeshRenderer* fallen = a->FindChild("Mesh")->GetComponent<MeshRenderer>();
+    Animator* fallenAnimator = a->FindChild("Mesh")->GetComponent<Animator>();
+    ASSERT_EQ(fallenAnimator->CurrentState(), "Fall");
+    EXPECT_EQ(fallen->pose, CharacterAnimation::PoseOf("Fall", fallenAnimator->TimeInState()));
+    EXPECT_NE(b->FindChild("Mesh")->GetComponent<MeshRenderer>()->pose, fallen->pose);
+
+    scene->DestroyImmediate(a);
+    EXPECT_EQ(poses.DrivenCount(), 1u);
+    Frames(2);  // a destroyed runner's field is never read again (ASan would see it)
 }
 
 }  // namespace

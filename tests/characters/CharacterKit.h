@@ -11,17 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameComponents.h"
 #include "characters/CameraControl.h"
 #include "characters/CharacterAnimation.h"
 #include "characters/PlayerControl.h"
-#include "core/GameComponents.h"
+#include "core/FirstStartManager.h"
 #include "core/GameConfig.h"
-#include "core/StorageManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/camera/CameraBrain.h"
 #include "support/RunnerMesh.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Template.h"
-#include "platform/camera/CameraRig.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"

@@ -1,6 +1,6 @@
 // Where the enemy AI sends the runners for each task kind, and how it starts and stops them.
 #include "characters/EnemyKit.h"
-#include "core/LevelManager.h"
+#include "core/Timer.h"
 
 namespace tf::characters_test {
 namespace {

@@ -5,6 +5,7 @@
 #include "characters/EnemyIndicatorsManager.h"
 #include "characters/PlayerNameIndicator.h"
 #include "characters/RandomNameAndCountryPicker.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace tf::characters_test {
 namespace {

@@ -16,6 +16,7 @@
 #include "characters/EnemyGenerator.h"
 #include "characters/EnemyLetterCounter.h"
 #include "characters/SettingsAI.h"
+#include "platform/ui/Text.h"
 #include "presentation/VFXManager.h"
 #include "core/Singleton.h"
 
@@ -23,7 +24,6 @@
 #include <set>
 #include "core/LevelPrefab.h"
 #include "platform/random/Random.h"
-#include "platform/ui/Widgets.h"
 
 namespace tf::characters_test {
 

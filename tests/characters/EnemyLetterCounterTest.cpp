@@ -12,9 +12,10 @@
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
+#include "core/Timer.h"
 #include "platform/tween/Scheduler.h"
 #include "platform/ui/Widgets.h"
-#include "presentation/VFXManager.h"
+#include "presentation/VFXMeshLocator.h"
 
 namespace tf::characters_test {
 namespace {

@@ -7,7 +7,8 @@
 #include "characters/FingerDirection.h"
 #include "characters/PlayerControlTypes.h"
 #include "characters/TestMotion.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tf::characters_test {
 namespace {

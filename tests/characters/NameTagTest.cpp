@@ -11,7 +11,9 @@
 #include "characters/CharacterKit.h"
 #include "characters/Enemy.h"
 #include "characters/PlayerNameIndicator.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace tf::characters_test {
 namespace {

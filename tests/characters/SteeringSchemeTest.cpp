@@ -7,7 +7,8 @@
 #include "CharacterKit.h"
 #include "characters/FingerDirection.h"
 #include "platform/storage/Prefs.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tf::characters_test {
 namespace {

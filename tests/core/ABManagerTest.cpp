@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "arena/PlayerStore.h"
+#include "app/GameComponents.h"
 #include "core/ABManager.h"
-#include "core/GameComponents.h"
 #include "core/GameConfig.h"
+#include "core/GameManager.h"
 #include "core/GameManagerBase.h"
 #include "core/LevelPrefab.h"
+#include "core/LevelPrefabManager.h"
 #include "core/StorageManager.h"
 #include "platform/assets/Assets.h"
 #include "platform/log/Log.h"

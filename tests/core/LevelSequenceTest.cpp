@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "arena/PlayerStore.h"
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameConfig.h"
+#include "core/GameManager.h"
 #include "core/GameManagerBase.h"
 #include "core/LevelPrefab.h"
+#include "core/LevelPrefabManager.h"
 #include "core/StorageManager.h"
 #include "platform/assets/Assets.h"
 #include "platform/log/Log.h"

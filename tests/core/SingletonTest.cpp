@@ -1,8 +1,9 @@
 // Service access by type: lookups, creation of absent services, teardown, configuration assets.
 #include <gtest/gtest.h>
 
-#include "core/GameComponents.h"
 #include "core/GameConfig.h"
+#include "app/GameComponents.h"
+#include "core/GameManager.h"
 #include "core/GameManagerBase.h"
 #include "core/LevelPrefab.h"
 #include "core/StorageManager.h"

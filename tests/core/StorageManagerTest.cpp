@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/StorageManager.h"
+#include "core/FirstStartManager.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Prefs.h"
 #include "support/TempDir.h"

@@ -9,6 +9,7 @@
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
 #include "core/Singleton.h"
+#include "core/Timer.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "core/GameComponents.h"
 #include "core/GameConfig.h"
+#include "app/GameComponents.h"
 #include "core/LevelValidation.h"
 #include "platform/assets/Assets.h"
 #include "support/TempDir.h"

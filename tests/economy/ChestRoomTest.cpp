@@ -12,7 +12,10 @@
 #include "economy/RewardScreensKit.h"
 #include "economy/StarBurst.h"
 #include "platform/log/Log.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace tf::economy_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DevSwitch.h"
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/StorageManager.h"
 #include "economy/DailyRewardsManager.h"

@@ -10,7 +10,10 @@
 #include "economy/WheelDisc.h"
 #include "economy/WidgetPlace.h"
 #include "platform/random/Random.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace tf::economy_test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/StorageManager.h"
 #include "economy/ItemStorage.h"

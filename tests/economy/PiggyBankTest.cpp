@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DevSwitch.h"
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/StorageManager.h"
 #include "economy/PiggyBank.h"
@@ -21,7 +21,8 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameConfig.h"
 #include "economy/ItemStorage.h"
 #include "economy/PlayerInventory.h"

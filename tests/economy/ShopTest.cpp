@@ -6,7 +6,8 @@
 #include "economy/InventoryKit.h"
 #include "economy/ItemWearer.h"
 #include "economy/ShopFunc.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace tf::economy_test {
 namespace {

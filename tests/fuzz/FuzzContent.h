@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameConfig.h"
 #include "core/LevelValidation.h"
 #include "platform/assets/Assets.h"

@@ -4,6 +4,7 @@
 
 #include "app/AutoPlay.h"
 #include "app/Game.h"
+#include "core/FirstStartManager.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManager.h"
 #include "fuzz/FuzzContent.h"

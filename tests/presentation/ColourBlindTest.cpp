@@ -15,7 +15,9 @@
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/LvlUI.h"
 #include "presentation/PresentationKit.h"
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameConfig.h"
+#include "core/FirstStartManager.h"
 #include "core/StorageManager.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Template.h"

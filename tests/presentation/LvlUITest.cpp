@@ -11,9 +11,12 @@
 #include "core/GameManagerBase.h"
 #include "core/LevelManager.h"
 #include "core/LevelPrefab.h"
+#include "core/Timer.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/LvlUI.h"
 #include "presentation/PresentationKit.h"
 

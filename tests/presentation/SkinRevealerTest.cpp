@@ -12,7 +12,9 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/PresentationKit.h"
 #include "presentation/SkinRevealer.h"
 

@@ -13,6 +13,7 @@
 #include "platform/tween/Scheduler.h"
 #include "presentation/PresentationKit.h"
 #include "presentation/VFXManager.h"
+#include "presentation/VFXMeshLocator.h"
 
 namespace tf::presentation_test {
 namespace {

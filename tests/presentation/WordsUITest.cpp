@@ -6,7 +6,8 @@
 #include "platform/render/GlyphAtlas.h"
 
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/PresentationKit.h"
 #include "presentation/WordsUI.h"
 

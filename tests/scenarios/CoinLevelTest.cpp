@@ -7,9 +7,9 @@
 #include "arena/CoinSpawner.h"
 #include "arena/PlayerStore.h"
 #include "characters/Enemy.h"
+#include "platform/ui/Text.h"
 #include "presentation/LvlUI.h"
 #include "presentation/UIManager.h"
-#include "platform/ui/Widgets.h"
 
 namespace tf {
 namespace {

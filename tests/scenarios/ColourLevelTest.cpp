@@ -2,6 +2,8 @@
 // or a loss.
 #include "scenarios/ScenarioGame.h"
 
+#include "core/FirstStartManager.h"
+#include "core/Timer.h"
 #include "presentation/LvlUI.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Widgets.h"

@@ -11,6 +11,7 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/Enemy.h"
 #include "characters/EnemyGenerator.h"
+#include "core/FirstStartManager.h"
 #include "core/StorageManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Widgets.h"

@@ -12,7 +12,8 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "support/AuthoredVariant.h"
 #include "support/TempDir.h"
 

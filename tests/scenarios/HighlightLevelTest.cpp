@@ -6,6 +6,7 @@
 
 #include "presentation/VFXManager.h"
 #include "platform/render/Renderers.h"
+#include "presentation/VFXMeshLocator.h"
 
 namespace tf {
 namespace {

@@ -3,9 +3,11 @@
 #include "scenarios/ScenarioGame.h"
 
 #include "arena/PlayerStore.h"
+#include "core/FirstStartManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "presentation/LvlUI.h"
 #include "presentation/UIManager.h"
-#include "platform/ui/Widgets.h"
 
 namespace tf {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "arena/PlatformImageChanger.h"
+#include "platform/ui/Image.h"
 #include "presentation/LvlUI.h"
-#include "platform/ui/Widgets.h"
 
 namespace tf {
 namespace {

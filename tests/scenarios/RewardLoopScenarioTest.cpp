@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GameConfig.h"
+#include "core/FirstStartManager.h"
 #include "economy/ItemStorage.h"
 #include "economy/Item.h"
 #include "platform/log/Log.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "ScenarioGame.h"
 #include "platform/audio/AudioService.h"
 #include "presentation/SoundManager.h"
 
@@ -98,6 +99,40 @@ TEST(SoundScenario, TheWheelTicksAsItTurnsAndRingsWhereItStopsAndAChestCreaksOpe
 
     run.Click("Chest1");
     EXPECT_TRUE(Heard(Effects(), "chest-open"));
+}
+
+// A whole sum level: the runner put on a wrong answer, another wrong one, the answer, then a wrong
+// one again is heard as one buzz, a chime and one buzz; landing at the start, before the
+// countdown runs, is silent.
+TEST(SoundScenario, AnswerTilesChimeAndBuzzOnlyOnceARunOfWrongOnes) {
+    ScenarioGame g;
+    nlohmann::json level = ColourLevel(3, 3, {"Blue"}, {9}, "Blue", 30, 3);
+    level["components"][0]["mathTaskDescription"] = "2 + 3";
+    level["components"][0]["correctMathAnswer"] = 5;
+    level["components"].push_back({{"type", "PlatformLetterChanger"},
+                                   {"currentLvlLetters", {"5", "4", "15"}},
+                                   {"platformQuantity", {2, 3, 4}}});
+    g.Play(level);
+    ASSERT_TRUE(g.RunUntil([&] { return g.TaskRunning(); }, 3));
+    auto tileSounds = [] {
+        std::vector<std::string> out;
+        for (const std::string& name : Effects())
+            if (name == "right" || name == "wrong") out.push_back(name);
+        return out;
+    };
+    EXPECT_TRUE(tileSounds().empty()) << "nothing is heard before the countdown runs";
+    auto reading = [&](const std::string& text) {
+        for (auto& ref : g.Level().platformsInf)
+            if (ref && ref->letter && ref->letter->text == text) return ref.Get();
+        return static_cast<Platform*>(nullptr);
+    };
+    for (const char* label : {"4", "15", "5", "4"}) {
+        Platform* tile = reading(label);
+        ASSERT_NE(tile, nullptr) << label;
+        g.StandOn(*tile);
+        g.Frames(30);
+    }
+    EXPECT_EQ(tileSounds(), (std::vector<std::string>{"wrong", "right", "wrong"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "characters/FingerDirection.h"
 #include "characters/PlayerControl.h"
+#include "core/FirstStartManager.h"
 #include "core/Singleton.h"
 #include "platform/ui/Widgets.h"
 #include "platform/physics/Physics.h"

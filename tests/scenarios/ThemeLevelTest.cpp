@@ -9,8 +9,9 @@
 #include "arena/Rotate.h"
 #include "arena/ScrollingUVs_Layers.h"
 #include "arena/ThemeManager.h"
+#include "arena/WaterTrigger.h"
 #include "platform/render/Renderers.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tf {
 namespace {

@@ -8,7 +8,7 @@
 #include "characters/EnemyAI.h"
 #include "characters/EnemyLetterCounter.h"
 #include "platform/assets/Template.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Text.h"
 #include "presentation/LvlUI.h"
 
 namespace tf {

@@ -4,13 +4,15 @@
 
 #include <memory>
 
-#include "core/GameComponents.h"
 #include "core/GameConfig.h"
+#include "app/GameComponents.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdLocalProvider.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "services/AdStandIn.h"
 
 namespace tf {

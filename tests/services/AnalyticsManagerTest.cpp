@@ -3,8 +3,8 @@
 // a memory that stays bounded however long the game runs.
 #include <gtest/gtest.h>
 
-#include "core/GameComponents.h"
 #include "core/GameConfig.h"
+#include "app/GameComponents.h"
 #include "core/LevelPrefab.h"
 #include "core/StorageManager.h"
 #include "platform/assets/Assets.h"

@@ -1,6 +1,6 @@
 // A small animation state machine: named states, bool and trigger parameters, and transitions
-// taken when their condition holds. Clips are the renderer's business; game code only sets the
-// parameters and reads the state.
+// taken when their condition holds. Game code sets the parameters and reads the state; what each
+// state looks like is the game's too (it hands the renderer a pose), so no name here means a clip.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -24,6 +25,32 @@ std::vector<Assets*>& LiveAssets() {
 uint64_t assetsGeneration = 0;
 // In content/themes/ every file is a theme's scenery template except this one, the themes' colours.
 constexpr const char* kThemeMaterials = "materials.json";
+
+// True when some value or key of the JSON text lies inside more than `limit` lists and objects.
+// Strings are skipped with their escapes, so brackets inside them do not count.
+bool NestsDeeperThan(const std::string& text, int limit) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+            case ' ': case '\t': case '\n': case '\r': case ',': case ':':
+                continue;
+            case ']': case '}':
+                if (depth > 0) --depth;
+                continue;
+            default:
+                break;
+        }
+        if (depth > limit) return true;
+        if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        }
+    }
+    return false;
+}
 
 std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -62,10 +89,19 @@ bool Assets::ParseJsonFile(const fs::path& file, nlohmann::json& out, LoadErrors
         errors.Add(file.string(), "", "cannot be read (missing or not permitted)");
         return false;
     }
-    // Read one byte past the bound, so an oversized file is told apart from one of exactly the bound.
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    // Read up to one byte past the bound, so an oversized file is told apart from one of exactly the
+    // bound. The first chunk is the size on disk, so a small file costs its own size and not the
+    // bound's; that size is only a hint (a file may grow while read, a device has none).
+    std::string text;
+    const auto onDisk = fs::file_size(file, ec);
+    size_t chunk = ec ? 64 * 1024 : static_cast<size_t>(std::min<uintmax_t>(onDisk, kMaxFileBytes)) + 1;
+    while (in && text.size() <= kMaxFileBytes) {
+        const size_t have = text.size();
+        text.resize(have + std::min(chunk, kMaxFileBytes + 1 - have));
+        chunk = 64 * 1024;
+        in.read(text.data() + have, static_cast<std::streamsize>(text.size() - have));
+        text.resize(have + static_cast<size_t>(in.gcount()));
+    }
     if (text.size() > kMaxFileBytes) {
         errors.Add(file.string(), "", "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
                                           " MB, the most a content file may hold");
@@ -81,14 +117,15 @@ bool Assets::ParseJsonText(const std::string& text, const std::string& file, nlo
                                  " MB, the most a content file may hold");
         return false;
     }
-    // Deep nesting is cut off while parsing: everything that walks a value later recurses.
-    bool tooDeep = false;
-    auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;
-    };
+    // Deep nesting is refused before parsing: everything that walks a value later recurses. A scan
+    // of the text is much cheaper than the parser's per-value callback that would find it too.
+    if (NestsDeeperThan(text, kMaxJsonDepth)) {
+        out = nullptr;
+        errors.Add(file, "", "nests lists and objects more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+        return false;
+    }
     try {
-        out = nlohmann::json::parse(text, limitDepth);
+        out = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         // The library's message carries the line and column of the fault.
         std::string what = e.what();
@@ -96,20 +133,31 @@ bool Assets::ParseJsonText(const std::string& text, const std::string& file, nlo
         errors.Add(file, "", "is not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
         return false;
     }
-    if (tooDeep) {
-        out = nullptr;
-        errors.Add(file, "", "nests lists and objects more than " + std::to_string(kMaxJsonDepth) + " levels deep");
-        return false;
-    }
     return true;
 }
 
 bool Assets::InsideContent(const fs::path& file) const {
     std::error_code ec;
-    const fs::path root = fs::weakly_canonical(contentDir, ec);
-    if (ec) return false;
-    const fs::path real = fs::weakly_canonical(file, ec);
-    if (ec) return false;
+    // The folder's own resolution is kept for the next file: content is read file after file.
+    if (canonicalRootOf != contentDir || canonicalRoot.empty()) {
+        canonicalRoot = fs::weakly_canonical(contentDir, ec);
+        if (ec) {
+            canonicalRoot.clear();
+            return false;
+        }
+        canonicalRootOf = contentDir;
+    }
+    const fs::path& root = canonicalRoot;
+    // An existing file is resolved by the C library in one call, a good deal cheaper than the
+    // library's component-by-component walk that a path not yet there still needs.
+    fs::path real;
+    if (char* resolved = ::realpath(file.c_str(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    } else {
+        real = fs::weakly_canonical(file, ec);
+        if (ec) return false;
+    }
     auto r = root.begin();
     auto f = real.begin();
     for (; r != root.end(); ++r, ++f) {

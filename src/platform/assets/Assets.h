@@ -86,6 +86,9 @@ private:
     friend class AssetsLoader;
 
     std::filesystem::path contentDir;
+    // The content folder with its links resolved, and the folder it was resolved from.
+    mutable std::filesystem::path canonicalRoot;
+    mutable std::filesystem::path canonicalRootOf;
     std::map<std::string, std::unique_ptr<Material>> materials;
     std::map<std::string, std::unique_ptr<Template>> templates;
     std::map<std::string, std::unique_ptr<Sprite>> sprites;

@@ -2,7 +2,8 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/assets/Template.h"
-#include "platform/camera/CameraRig.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Widgets.h"

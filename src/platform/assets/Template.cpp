@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/FieldReader.h"
@@ -39,8 +41,8 @@ bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string
     return true;
 }
 
-const std::vector<std::string> kNodeKeys = {"name", "tag", "active", "position", "rotation", "scale",
-                                            "components", "children", "template", "//"};
+constexpr std::string_view kNodeKeys[] = {"name",       "tag",      "active",   "position", "rotation",
+                                           "scale",      "components", "children", "template", "//"};
 
 // What one build shares across its nested templates: the templates being built (a template met
 // again inside itself is a cycle), the object budget and, for validation, the names met.
@@ -106,7 +108,7 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
         o = scene.CreateGameObject("GameObject", parent);
     }
     for (auto it = node.begin(); it != node.end(); ++it)
-        if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end())
+        if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) == std::end(kNodeKeys))
             errors.Add(file, path + it.key(), "unknown field");
     if (node.contains("name")) {
         if (node["name"].is_string())

@@ -101,7 +101,11 @@ bool ReadWavFile(const std::filesystem::path& file, Sound& out, std::string& err
         error = "cannot be read (missing or not permitted)";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks: a stream iterator goes a byte at a time, a cost every start pays per sound.
+    std::vector<uint8_t> bytes;
+    char block[64 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.insert(bytes.end(), block, block + in.gcount());
     return DecodeWav(bytes, out, error);
 }
 

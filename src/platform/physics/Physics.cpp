@@ -45,6 +45,7 @@ void Collider::CreateBody() {
     lastPosition = t.GetPosition();
     lastRotation = t.GetRotation();
     lastScale = desc.scale;
+    poseStamp = t.WorldStamp();
     body = sys.World().Create(desc, lastPosition, lastRotation);
     sys.Register(this);
 }
@@ -73,8 +74,7 @@ void Collider::OnEnable() {
         sys.World().SetScale(body, scale);
         lastScale = scale;
     }
-    // The watches are shared with colliders that stayed on, so they are not reset here: a change
-    // they still report composes the same pose again and moves nothing.
+    poseStamp = t.WorldStamp();
     sys.World().SetEnabled(body, true);
 }
 
@@ -204,104 +204,26 @@ PhysicsSystem::~PhysicsSystem() = default;
 void PhysicsSystem::Register(Collider* c) {
     colliders.push_back(c);
     if (c->rigidbody.Get()) rigidColliders.push_back(c);
-    WatchChain(c);
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
     colliders.erase(std::remove(colliders.begin(), colliders.end(), c), colliders.end());
     rigidColliders.erase(std::remove(rigidColliders.begin(), rigidColliders.end(), c), rigidColliders.end());
-    ReleaseChain(c);
-}
-
-namespace {
-void ReadPose(const Transform& t, float out[10]) {
-    const Vector3& p = t.localPosition;
-    const Quaternion& q = t.localRotation;
-    const Vector3& s = t.localScale;
-    const float now[10] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z};
-    std::copy(std::begin(now), std::end(now), out);
-}
-}  // namespace
-
-void PhysicsSystem::WatchChain(Collider* c) {
-    ReleaseChain(c);
-    for (const Transform* t = &c->GetTransform(); t; t = t->GetParent()) {
-        auto [it, added] = watchOf.try_emplace(t, 0);
-        if (added) {
-            if (freeWatches.empty()) {
-                it->second = static_cast<uint32_t>(watches.size());
-                watches.emplace_back();
-            } else {
-                it->second = freeWatches.back();
-                freeWatches.pop_back();
-            }
-            PoseWatch& w = watches[it->second];
-            w = PoseWatch{};
-            w.transform = t;
-            ReadPose(*t, w.pose);
-            w.checkedStep = step;
-        }
-        ++watches[it->second].users;
-        c->chain.push_back(it->second);
-    }
-    c->chainVersion = scene.HierarchyVersion();
-}
-
-void PhysicsSystem::ReleaseChain(Collider* c) {
-    // The transforms may be gone already (a reparented collider's old ancestors): only the keys
-    // are used, never what they point at.
-    for (uint32_t i : c->chain) {
-        PoseWatch& w = watches[i];
-        if (--w.users == 0) {
-            watchOf.erase(w.transform);
-            w.transform = nullptr;
-            freeWatches.push_back(i);
-        }
-    }
-    c->chain.clear();
-}
-
-bool PhysicsSystem::ChainMoved(Collider* c) {
-    bool moved = false;
-    if (c->chainVersion != scene.HierarchyVersion()) {
-        // Something somewhere changed parents; this collider's chain may not have.
-        size_t link = 0;
-        bool same = true;
-        for (const Transform* t = &c->GetTransform(); t; t = t->GetParent(), ++link)
-            if (link >= c->chain.size() || watches[c->chain[link]].transform != t) {
-                same = false;
-                break;
-            }
-        if (!same || link != c->chain.size()) {
-            WatchChain(c);
-            moved = true;
-        }
-        c->chainVersion = scene.HierarchyVersion();
-    }
-    for (uint32_t i : c->chain) {
-        PoseWatch& w = watches[i];
-        if (w.checkedStep != step) {
-            w.checkedStep = step;
-            float now[10];
-            ReadPose(*w.transform, now);
-            w.changed = false;
-            for (int k = 0; k < 10; ++k)
-                if (now[k] != w.pose[k]) w.changed = true;
-            if (w.changed) std::copy(std::begin(now), std::end(now), w.pose);
-        }
-        moved = moved || w.changed;
-    }
-    return moved;
 }
 
 void PhysicsSystem::PushPoses() {
-    // Game code moves objects by their transforms; bodies follow before the step.
-    ++step;
+    // Game code moves objects by their transforms; bodies follow before the step. Nothing here
+    // moves a transform, so each is compared once however many colliders stand under it.
+    const Transform::StillScope still;
     for (Collider* c : colliders) {
-        if (!c->IsActiveAndEnabled() || !ChainMoved(c)) continue;
+        if (!c->IsActiveAndEnabled()) continue;
+        const Transform& t = c->GetTransform();
+        const uint64_t stamp = t.WorldStamp();
+        if (stamp == c->poseStamp) continue;
+        c->poseStamp = stamp;
         Vector3 p, s;
         Quaternion q;
-        c->GetTransform().GetWorldPose(p, q, s);
+        t.GetWorldPose(p, q, s);
         if (!ApproximatelyEqual(p, c->lastPosition) || !SameRotation(q, c->lastRotation)) {
             world->SetPose(c->body, p, q);
             c->lastPosition = p;
@@ -315,9 +237,9 @@ void PhysicsSystem::PushPoses() {
 }
 
 void PhysicsSystem::PullPoses() {
-    // Only bodies the solver moves are read back. Their transforms then differ from the watches,
-    // so the next step composes their pose once more (and finds it unchanged) while colliders
-    // under them follow.
+    // Only bodies the solver moves are read back. The pose they take is the body's own, so the
+    // next step need not push it back unless the game moves them again; colliders under them
+    // follow their new stamp.
     for (Collider* c : rigidColliders) {
         if (!c->IsActiveAndEnabled()) continue;
         Rigidbody* rb = c->rigidbody.Get();
@@ -330,6 +252,7 @@ void PhysicsSystem::PullPoses() {
         t.SetRotation(q);
         c->lastPosition = t.GetPosition();
         c->lastRotation = t.GetRotation();
+        c->poseStamp = t.WorldStamp();
     }
 }
 

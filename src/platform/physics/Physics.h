@@ -42,10 +42,9 @@ protected:
 
     uint32_t body = 0;
     Ref<Rigidbody> rigidbody;  // found once when the body is made
-    // The physics system's watches on this object's transform and every ancestor's, this object
-    // first, as the hierarchy stood at `chainVersion`.
-    std::vector<uint32_t> chain;
-    uint64_t chainVersion = 0;
+    // The transform's world stamp when the body last took its pose: a step composes the pose
+    // again only for colliders whose stamp has moved on.
+    uint64_t poseStamp = 0;
     Vector3 lastPosition{0, 0, 0};
     Quaternion lastRotation{1, 0, 0, 0};
     Vector3 lastScale{1, 1, 1};
@@ -143,24 +142,11 @@ public:
 
 private:
     friend class Collider;
-    // A transform on the parent chain of at least one collider, with its local pose as the last
-    // step saw it. Colliders share the watches of their common ancestors, so each transform is
-    // compared once a step however many colliders stand under it: the floor's thousands of tiles
-    // cost one look at their own pose each, and none at the floor's or the level's.
-    struct PoseWatch {
-        const Transform* transform = nullptr;
-        uint32_t users = 0;
-        uint32_t checkedStep = 0;
-        bool changed = false;
-        float pose[10] = {};  // position, rotation, scale
-    };
     void Register(Collider* c);
     void Unregister(Collider* c);
-    void WatchChain(Collider* c);
-    void ReleaseChain(Collider* c);
-    // Whether the collider's transform or an ancestor's changed since the last step, or its chain
-    // of parents did: only then is its world pose composed again.
-    bool ChainMoved(Collider* c);
+    // Bodies follow transforms the game moved. The transforms keep their world pose composed, so a
+    // collider whose transform and ancestors stayed put costs a comparison of their local poses,
+    // not a matrix product.
     void PushPoses();
     void PullPoses();
     void DispatchContacts();
@@ -169,10 +155,6 @@ private:
     std::unique_ptr<PhysicsWorld> world;
     std::vector<Collider*> colliders;  // live bodies, in creation order
     std::vector<Collider*> rigidColliders;  // those with a rigid body, the only ones read back
-    std::vector<PoseWatch> watches;
-    std::vector<uint32_t> freeWatches;
-    std::unordered_map<const Transform*, uint32_t> watchOf;
-    uint32_t step = 0;
     // The step's new contacts, copied because callbacks may create and destroy bodies; kept so
     // that a step with contacts allocates nothing.
     struct NewContact {

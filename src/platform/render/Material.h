@@ -5,11 +5,45 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/scene/Object.h"
 
 namespace tf {
+
+// Shader property names are turned into small numbers the first time they are seen, so what runs
+// every frame (the renderer, a dissolve tween) asks by number and never compares names.
+class MaterialProperty {
+public:
+    static int Id(const std::string& name);
+    static const std::string& Name(int id);
+};
+
+// The float properties of one material: a handful, found by property number.
+class FloatProperties {
+public:
+    float& operator[](const std::string& property) { return Slot(MaterialProperty::Id(property)); }
+    float& Slot(int id) {
+        for (auto& [key, value] : values)
+            if (key == id) return value;
+        values.emplace_back(id, 0.0f);
+        return values.back().second;
+    }
+    const float* Find(int id) const {
+        for (const auto& [key, value] : values)
+            if (key == id) return &value;
+        return nullptr;
+    }
+    size_t size() const { return values.size(); }
+    bool empty() const { return values.empty(); }
+    auto begin() const { return values.begin(); }
+    auto end() const { return values.end(); }
+
+private:
+    std::vector<std::pair<int, float>> values;
+};
 
 class Material : public Object {
 public:
@@ -19,14 +53,16 @@ public:
     std::string texture;  // sprite name, empty for a plain colour
     Vector2 textureOffset{0, 0};  // of the main texture, "_MainTex"
     std::map<std::string, Vector2> textureOffsets;  // of the other texture properties
-    std::map<std::string, float> floats;
+    FloatProperties floats;
     const Material* source = nullptr;  // the asset an instance was copied from
 
-    float GetFloat(const std::string& property) const {
-        auto it = floats.find(property);
-        return it == floats.end() ? 0.0f : it->second;
+    float GetFloat(int property) const {
+        const float* v = floats.Find(property);
+        return v ? *v : 0.0f;
     }
-    void SetFloat(const std::string& property, float value) { floats[property] = value; }
+    float GetFloat(const std::string& property) const { return GetFloat(MaterialProperty::Id(property)); }
+    void SetFloat(int property, float value) { floats.Slot(property) = value; }
+    void SetFloat(const std::string& property, float value) { SetFloat(MaterialProperty::Id(property), value); }
     Vector2 GetTextureOffset(const std::string& property) const {
         if (property == kMainTexture) return textureOffset;
         auto it = textureOffsets.find(property);
@@ -38,6 +74,8 @@ public:
         else
             textureOffsets[property] = offset;
     }
+    // The asset this material is, or was copied from: renderers of one asset draw together.
+    const Material* Asset() const { return source ? source : this; }
     std::unique_ptr<Material> Clone() const {
         auto m = std::make_unique<Material>();
         m->name = name + " (Instance)";
@@ -46,7 +84,7 @@ public:
         m->textureOffset = textureOffset;
         m->textureOffsets = textureOffsets;
         m->floats = floats;
-        m->source = source ? source : this;
+        m->source = Asset();
         return m;
     }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/assets/FieldReader.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 
@@ -14,6 +15,12 @@ void MeshRenderer::Reflect(FieldReader& f) {
     f.Field("sides", sides);
     f.Field("material", sharedMaterial);
     f.Field("visible", visible);
+}
+
+void MeshRenderer::OnEnable() { GetScene().System<RenderRegistry>().meshRenderers.Add(this); }
+
+void MeshRenderer::OnDisable() {
+    if (RenderRegistry* registry = RenderRegistry::Of(GetScene())) registry->meshRenderers.Remove(this);
 }
 
 Material* MeshRenderer::GetMaterial() {
@@ -55,7 +62,12 @@ void ParticleSystem::Reflect(FieldReader& f) {
 
 // Like any pooled effect, it starts again each time its object is switched on.
 void ParticleSystem::OnEnable() {
+    GetScene().System<RenderRegistry>().particleSystems.Add(this);
     if (playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+    if (RenderRegistry* registry = RenderRegistry::Of(GetScene())) registry->particleSystems.Remove(this);
 }
 
 template <class F>

@@ -3,6 +3,7 @@
 // headless build only keeps their state.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,14 @@ public:
     int32_t sides = 6;
     Material* sharedMaterial = nullptr;
     bool visible = true;
+    // How the game poses the mesh in its own space (a runner's bob, lean or tip), applied before
+    // the object's transform; identity for everything that holds still.
+    Matrix4 pose{1.0f};
 
     void Reflect(FieldReader& f) override;
+    // Switched on, it is listed with the scene's render registry; off or destroyed, it leaves.
+    void OnEnable() override;
+    void OnDisable() override;
     // The renderer's own copy of its material, made on first use (dissolve, tint).
     Material* GetMaterial();
     const Material* CurrentMaterial() const { return instance ? instance.get() : sharedMaterial; }
@@ -38,6 +45,17 @@ public:
     bool HasOwnMaterial() const { return instance != nullptr; }
     Bounds LocalBounds() const;
     Bounds WorldBounds() const;
+
+    // What a backend resolved for this renderer's mesh kind and size, kept here so a frame
+    // compares a few fields instead of looking the mesh up by name. The backend's business only.
+    struct BackendMesh {
+        uint64_t owner = 0;  // which backend instance resolved it
+        int slot = -1;
+        std::string mesh;
+        Vector3 size{0, 0, 0};
+        int32_t sides = 0;
+    };
+    mutable BackendMesh backendMesh;
 
 private:
     std::unique_ptr<Material> instance;
@@ -53,6 +71,7 @@ public:
 
     void Reflect(FieldReader& f) override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     void Play(bool withChildren = true);

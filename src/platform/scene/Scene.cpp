@@ -17,6 +17,11 @@ std::vector<Scene*>& LiveScenes() {
 uint64_t generation = 0;
 }  // namespace
 
+size_t detail::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 Scene::Scene() : tweens(std::make_unique<TweenManager>()), scheduler(std::make_unique<Scheduler>()) {
     LiveScenes().push_back(this);
     ++generation;
@@ -32,6 +37,11 @@ Scene::~Scene() {
     for (size_t i = 0; i < objects.size(); ++i)
         if (!objects[i]->destroyed) DestroyNow(objects[i].get());
     objects.clear();
+    // The newest first: a system may rely on one made before it.
+    for (size_t i = systemOrder.size(); i-- > 0;)
+        for (auto& sys : systems)
+            if (sys.get() == systemOrder[i]) sys.reset();
+    systemOrder.clear();
     systems.clear();
     auto& live = LiveScenes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());

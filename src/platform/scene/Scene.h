@@ -20,6 +20,17 @@ namespace tf {
 class TweenManager;
 class Scheduler;
 
+namespace detail {
+// Every system type gets a small number of its own the first time it is asked for, so that
+// finding a scene's system is an index into a short array, not a lookup by type.
+size_t NextSystemSlot();
+template <class T>
+size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 // An engine module that takes part in the fixed step (physics) or needs the frame's end.
 class SceneSystem {
 public:
@@ -77,20 +88,19 @@ public:
 
     template <class T>
     T& System() {
-        auto it = systems.find(typeid(T));
-        if (it == systems.end()) {
-            auto sys = std::make_unique<T>(*this);
-            T* raw = sys.get();
-            systemOrder.push_back(raw);
-            systems.emplace(typeid(T), std::move(sys));
-            return *raw;
-        }
-        return static_cast<T&>(*it->second);
+        const size_t slot = detail::SystemSlot<T>();
+        if (slot < systems.size() && systems[slot]) return static_cast<T&>(*systems[slot]);
+        auto sys = std::make_unique<T>(*this);
+        T* raw = sys.get();
+        if (systems.size() <= slot) systems.resize(slot + 1);
+        systems[slot] = std::move(sys);
+        systemOrder.push_back(raw);
+        return *raw;
     }
     template <class T>
     T* FindSystem() const {
-        auto it = systems.find(typeid(T));
-        return it == systems.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = detail::SystemSlot<T>();
+        return slot < systems.size() ? static_cast<T*>(systems[slot].get()) : nullptr;
     }
 
     TimeState time;
@@ -142,8 +152,8 @@ private:
     std::vector<Component*> pendingComponentDestroy;
     std::unique_ptr<TweenManager> tweens;
     std::unique_ptr<Scheduler> scheduler;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems;
-    std::vector<SceneSystem*> systemOrder;
+    std::vector<std::unique_ptr<SceneSystem>> systems;  // by system slot; empty where not made
+    std::vector<SceneSystem*> systemOrder;              // in the order they were made
     double accumulator = 0;
     bool anyDead = false;
     bool tearingDown = false;

@@ -1,5 +1,7 @@
 #include "platform/scene/Transform.h"
 
+#include <cstring>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/GameObject.h"
@@ -17,38 +19,70 @@ Matrix4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale);
 }
 
-Matrix4 Transform::LocalToWorld() const {
-    const Transform* p = GetParent();
-    return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
-}
-
 namespace {
-// One walk up the chain: world matrix, rotation and scale together.
-void WorldOf(const Transform& t, Matrix4& matrix, Quaternion& rotation, Vector3& scale) {
-    const Transform* p = t.GetParent();
-    if (!p) {
-        matrix = t.LocalMatrix();
-        rotation = t.localRotation;
-        scale = t.localScale;
-        return;
-    }
-    WorldOf(*p, matrix, rotation, scale);
-    matrix = matrix * t.LocalMatrix();
-    rotation = glm::normalize(rotation * t.localRotation);
-    scale = scale * t.localScale;
-}
+uint64_t lastStamp = 0;
+uint64_t lastStillScope = 0;
+uint64_t stillScope = 0;  // the open still scope, 0 when none
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 }  // namespace
 
+// Composed exactly as a walk up the parents multiplies them, so a cached read and a fresh one
+// agree bit for bit.
+Transform::StillScope::StillScope() : outer(stillScope) { stillScope = ++lastStillScope; }
+Transform::StillScope::~StillScope() { stillScope = outer; }
+
+const Transform::WorldCache& Transform::World() const {
+    WorldCache& c = cache;
+    if (stillScope != 0 && c.stillScope == stillScope) return c;
+    const Transform* p = GetParent();
+    const WorldCache* up = p ? &p->World() : nullptr;
+    c.stillScope = stillScope;
+    if (c.stamp != 0 && c.parent == p && c.parentStamp == (up ? up->stamp : 0) &&
+        SameBits(c.position, localPosition) && SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
+        return c;
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+    c.parent = p;
+    c.parentStamp = up ? up->stamp : 0;
+    c.stamp = ++lastStamp;
+    c.hasInverse = false;
+    if (up) {
+        c.matrix = up->matrix * LocalMatrix();
+        c.worldRotation = glm::normalize(up->worldRotation * localRotation);
+        c.lossyScale = up->lossyScale * localScale;
+    } else {
+        c.matrix = LocalMatrix();
+        c.worldRotation = localRotation;
+        c.lossyScale = localScale;
+    }
+    return c;
+}
+
+const Matrix4& Transform::WorldToLocal() const {
+    const WorldCache& c = World();
+    if (!c.hasInverse) {
+        cache.inverse = glm::inverse(c.matrix);
+        cache.hasInverse = true;
+    }
+    return cache.inverse;
+}
+
+Matrix4 Transform::LocalToWorld() const { return World().matrix; }
+
 void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
-    Matrix4 m;
-    WorldOf(*this, m, rotation, scale);
-    position = Vector3(m[3]);
+    const WorldCache& c = World();
+    position = Vector3(c.matrix[3]);
+    rotation = c.worldRotation;
+    scale = c.lossyScale;
 }
 
 Vector3 Transform::GetPosition() const {
     const Transform* p = GetParent();
     if (!p) return localPosition;
-    return Vector3(p->LocalToWorld() * Vector4(localPosition, 1.0f));
+    return Vector3(p->World().matrix * Vector4(localPosition, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -57,22 +91,22 @@ void Transform::SetPosition(const Vector3& world) {
         localPosition = world;
         return;
     }
-    localPosition = Vector3(glm::inverse(p->LocalToWorld()) * Vector4(world, 1.0f));
+    localPosition = Vector3(p->WorldToLocal() * Vector4(world, 1.0f));
 }
 
 Quaternion Transform::GetRotation() const {
     const Transform* p = GetParent();
-    return p ? glm::normalize(p->GetRotation() * localRotation) : localRotation;
+    return p ? glm::normalize(p->World().worldRotation * localRotation) : localRotation;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     const Transform* p = GetParent();
-    localRotation = p ? glm::normalize(glm::inverse(p->GetRotation()) * world) : glm::normalize(world);
+    localRotation = p ? glm::normalize(glm::inverse(p->World().worldRotation) * world) : glm::normalize(world);
 }
 
 Vector3 Transform::GetLossyScale() const {
     const Transform* p = GetParent();
-    return p ? p->GetLossyScale() * localScale : localScale;
+    return p ? p->World().lossyScale * localScale : localScale;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -80,7 +114,7 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(glm::inverse(LocalToWorld()) * Vector4(world, 1.0f));
+    return Vector3(WorldToLocal() * Vector4(world, 1.0f));
 }
 
 }  // namespace tf

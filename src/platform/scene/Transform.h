@@ -2,6 +2,8 @@
 // views the game logic reads and writes.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math/Math.h"
 
 namespace tf {
@@ -34,6 +36,23 @@ public:
     Vector3 Right() const { return RightOf(GetRotation()); }
 
     Matrix4 LocalToWorld() const;
+    // Changes whenever the world pose is composed anew (this transform or one above it changed):
+    // an unchanged stamp means an unchanged world pose.
+    uint64_t WorldStamp() const { return World().stamp; }
+
+    // While one lives, no transform changes (the caller promises), so each transform compares its
+    // local pose once however many of those read under it: a scan of thousands of tiles that
+    // share a floor looks at the floor once.
+    class StillScope {
+    public:
+        StillScope();
+        ~StillScope();
+        StillScope(const StillScope&) = delete;
+        StillScope& operator=(const StillScope&) = delete;
+
+    private:
+        uint64_t outer;
+    };
     // World position, rotation and scale in one walk up the parents.
     void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
     Matrix4 LocalMatrix() const;
@@ -41,7 +60,29 @@ public:
     Vector3 InverseTransformPoint(const Vector3& world) const;
 
 private:
+    // The world pose as last composed, and what it was composed from: this transform's local pose
+    // (bit for bit) and its parent's composition, told apart by a stamp that every composition
+    // anywhere takes anew. A read walks up the parents comparing, and composes again only where
+    // something changed, so the fields stay plain public values the game writes at will.
+    struct WorldCache {
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        uint64_t stamp = 0;  // 0: never composed
+        uint64_t stillScope = 0;  // the still scope in which it was last found current
+        Matrix4 matrix{1.0f};
+        Quaternion worldRotation{1, 0, 0, 0};
+        Vector3 lossyScale{1, 1, 1};
+        bool hasInverse = false;
+        Matrix4 inverse{1.0f};
+    };
+    const WorldCache& World() const;
+    const Matrix4& WorldToLocal() const;
+
     GameObject* gameObject;
+    mutable WorldCache cache;
 };
 
 }  // namespace tf

@@ -233,6 +233,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::TryOpen(const fs::path& file, bool
     if (int rc = Run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'kv'", &kvCount); rc != SQLITE_OK)
         return fail(rc, "reading the schema", false);
     if (kvCount == "0") {
+        // The log is chosen before the first write: a table created under the rollback journal and
+        // the switch to WAL after it cost a first start eight syncs more than the table in WAL.
+        if (int rc = Run(db, "PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc, "switching to WAL", false);
         if (int rc = Run(db, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)"); rc != SQLITE_OK)
             return fail(rc, "creating table kv", false);
     }
@@ -346,6 +349,26 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
     Finish(deleteKey);
     if (rc != SQLITE_DONE) Log::Error(fmt::format("Progress store: cannot delete key '{}': {}", key, message));
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore* s) : store(s) {
+    if (!store || store->batchDepth++ > 0) return;
+    if (int rc = Run(store->db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        // Without the batch every write simply commits on its own, as outside one.
+        Log::Warning(fmt::format("Progress store: cannot begin a batch of writes: {}", sqlite3_errmsg(store->db)));
+        store->batchDepth = 0;
+        store = nullptr;
+    }
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (!store || --store->batchDepth > 0) return;
+    if (int rc = Run(store->db, "COMMIT"); rc != SQLITE_OK) {
+        Log::Error(fmt::format("Progress store: cannot commit a batch of writes, they are lost: {}",
+                               sqlite3_errmsg(store->db)));
+        // A transaction left open would swallow every later write.
+        if (!sqlite3_get_autocommit(store->db)) Run(store->db, "ROLLBACK");
+    }
 }
 
 void KeyValueStore::DeleteAll() {

@@ -1,6 +1,6 @@
 // The player's progress: 32-bit integers by text key, kept in <data-dir>/progress.sqlite3. Every write
-// is committed at once (WAL, synchronous=FULL), so progress survives a crash or a kill; a damaged file
-// is moved aside and play starts fresh rather than stopping the game.
+// outside a start-up batch is committed at once (WAL, synchronous=FULL), so progress survives a crash
+// or a kill; a damaged file is moved aside and play starts fresh rather than stopping the game.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,23 @@ public:
 
     const std::filesystem::path& FilePath() const { return filePath; }
 
+    // Makes the writes of its lifetime one commit, so that many writes wait for one sync instead of
+    // one each. Reads through this store see them at once, other stores when the batch ends; a kill
+    // before then loses all of them, never a part. Only for writes that are made again when lost,
+    // as the start-up's are (the scene's first Awake sets up keys from what is stored): a write the
+    // player's progress depends on is made outside any batch and committed when it returns.
+    // Batches nest; the outermost commits.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore* store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore* store;
+    };
+
 private:
     KeyValueStore(std::filesystem::path filePath, sqlite3* db);
     // One attempt at the file; *damaged tells a file to move aside from one that cannot be opened.
@@ -46,6 +63,7 @@ private:
     sqlite3_stmt* upsertValue = nullptr;
     sqlite3_stmt* deleteKey = nullptr;
     sqlite3_stmt* deleteAll = nullptr;
+    int batchDepth = 0;
 };
 
 }  // namespace tf

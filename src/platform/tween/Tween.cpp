@@ -85,9 +85,10 @@ public:
           resolution(std::max(resolution, 1)) {}
 
 private:
+    // The working vectors are members so that a path played again (a loop, a restart) reuses
+    // their storage instead of allocating it anew.
     void OnStart() override {
-        std::vector<Vector3> control;
-        control.reserve(points.size() + 1);
+        control.clear();
         control.push_back(getter ? getter() : (points.empty() ? Vector3(0) : points.front()));
         control.insert(control.end(), points.begin(), points.end());
         // A curve through two points is the straight segment between them.
@@ -105,7 +106,7 @@ private:
                 path.push_back(control[i + 1]);
             }
         } else {
-            path = std::move(control);
+            path.assign(control.begin(), control.end());
         }
         lengths.assign(path.size(), 0.0f);
         for (std::size_t i = 1; i < path.size(); ++i) lengths[i] = lengths[i - 1] + glm::length(path[i] - path[i - 1]);
@@ -140,6 +141,7 @@ private:
     std::vector<Vector3> points;
     PathType type;
     int resolution;
+    std::vector<Vector3> control;  // the start and the given points
     std::vector<Vector3> path;
     std::vector<float> lengths;  // distance along the path to each point
 };
@@ -209,6 +211,7 @@ double Tween::FullDuration() const {
 }
 
 void Tween::Kill(bool complete) {
+    restartPending = false;  // a kill after a restart asked in the same update wins
     if (killed) return;
     // From inside this tween's own callbacks the jump to the end runs within the walk in progress;
     // that walk stops as soon as it sees the tween killed.
@@ -231,6 +234,18 @@ void Tween::Complete() {
     }
 }
 
+void Tween::Rewind() {
+    restartPending = false;
+    position = 0;
+    started = false;
+    completed = false;
+    killed = false;
+    if (Sequence* sequence = AsSequence()) {
+        sequence->lastCycle = -1;
+        for (const Sequence::Step& step : sequence->steps) step.tween->Rewind();
+    }
+}
+
 void Tween::FireComplete() {
     if (!onComplete) return;
     // Held aside while it runs, so that a callback replacing this tween's callback cannot destroy
@@ -243,6 +258,13 @@ void Tween::FireComplete() {
 
 void Tween::GoTo(double to, bool silent) {
     if (killed) return;
+    const bool outerWalk = walking;
+    walking = true;
+    GoToWalking(to, silent);
+    walking = outerWalk;
+}
+
+void Tween::GoToWalking(double to, bool silent) {
     const double full = FullDuration();
     if (to > full) to = full;
     const double from = position;
@@ -315,7 +337,7 @@ void Tween::RenderCycle(int64_t cycle, double from, double to, bool silent) {
 
 template <class Match>
 int Tween::KillWhere(const Match& match, bool complete) {
-    if (killed) return 0;
+    if (killed && !restartPending) return 0;
     if (match(*this)) {
         Kill(complete);
         return 1;
@@ -452,7 +474,23 @@ TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() { KillAll(false); }
 
 void TweenManager::Register(const std::shared_ptr<Tween>& tween) {
+    tween->listed = true;
     (updating ? created : running).push_back(tween);
+}
+
+bool TweenManager::Restart(Tween& tween) {
+    if (tween.nested) return false;
+    if (!tween.listed) {
+        tween.Rewind();
+        Register(tween.shared_from_this());
+    } else if (updating || tween.walking) {
+        // It may be the tween being walked (a lap restarting itself from its completion): rewinding
+        // under the walk would let it play on, so the rewind waits for the end of an update.
+        tween.restartPending = true;
+    } else {
+        tween.Rewind();
+    }
+    return true;
 }
 
 std::shared_ptr<Tween> TweenManager::TweenProgress(float duration, std::function<void(float)> apply,
@@ -540,9 +578,19 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     }
     updating = false;
 
-    std::erase_if(running, [](const std::shared_ptr<Tween>& t) { return !t->IsActive() || t->nested; });
+    std::erase_if(running, [](const std::shared_ptr<Tween>& t) {
+        if (t->restartPending) t->Rewind();
+        const bool gone = !t->IsActive() || t->nested;
+        if (gone) t->listed = false;
+        return gone;
+    });
     for (std::shared_ptr<Tween>& tween : created) {
-        if (tween->IsActive() && !tween->nested) running.push_back(std::move(tween));
+        if (tween->restartPending) tween->Rewind();
+        if (tween->IsActive() && !tween->nested) {
+            running.push_back(std::move(tween));
+        } else {
+            tween->listed = false;
+        }
     }
     created.clear();
 }

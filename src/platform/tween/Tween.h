@@ -98,9 +98,12 @@ private:
     // Moves the playhead to `target` seconds (delay included), forwards or backwards, rendering
     // every cycle on the way and firing callbacks unless silent. Completion fires going forwards.
     void GoTo(double target, bool silent);
+    void GoToWalking(double target, bool silent);
     void WalkCycles(double from, double to, bool forward, bool silent);
     void Complete();
     void FireComplete();
+    // Back to the state of a tween just made: before its delay, its start state not yet taken.
+    void Rewind();
     template <class Match>
     int KillWhere(const Match& match, bool complete);
 
@@ -117,6 +120,9 @@ private:
     bool completed = false;
     bool killed = false;
     bool nested = false;
+    bool listed = false;          // in one of its manager's lists
+    bool restartPending = false;  // restarted during an update: rewinds when the update ends
+    bool walking = false;         // its playhead is moving (its callbacks may be running)
 };
 
 // Tweens and callbacks on one timeline. Append starts after everything so far, Join together with
@@ -205,6 +211,14 @@ public:
                                      std::vector<Vector3> points, float duration, PathType type = PathType::Linear,
                                      int resolution = 10);
     std::shared_ptr<Sequence> CreateSequence();
+
+    // Plays a finished or killed tween (or sequence) again from the start, as a new one with the
+    // same options and callbacks would: it first advances on the next Update and takes its start
+    // state anew. A loop that replays one animation forever uses it instead of making a new tween
+    // every lap. Asked during Update or from the tween's own callbacks it takes effect when the
+    // (next) update ends, unless the tween is killed before that. False, doing nothing, for a step
+    // of a sequence.
+    bool Restart(Tween& tween);
 
     void Update(float scaledDt, float unscaledDt);
 

@@ -10,7 +10,7 @@
 #include "platform/assets/EngineComponents.h"
 #include "platform/render/Renderers.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 namespace {

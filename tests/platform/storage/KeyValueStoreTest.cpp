@@ -522,5 +522,71 @@ TEST_F(KeyValueStoreTest, WriterKilledMidStreamKeepsEveryWriteThatReturned) {
     }
 }
 
+TEST_F(KeyValueStoreTest, ABatchIsOneCommitAtTheEndOfTheOutermostOne) {
+    auto store = OpenStore();
+    auto other = OpenStore();
+    ASSERT_TRUE(store && other);
+    {
+        KeyValueStore::Batch outer(store.get());
+        store->SetInt("a", 1);
+        {
+            KeyValueStore::Batch inner(store.get());
+            store->SetInt("b", 2);
+        }
+        store->DeleteKey("a");
+        store->SetInt("c", 3);
+        EXPECT_EQ(store->GetInt("b"), 2) << "the batch's own store reads its writes at once";
+        EXPECT_FALSE(store->HasKey("a"));
+        EXPECT_FALSE(other->HasKey("b")) << "an inner batch's end commits nothing";
+        EXPECT_FALSE(other->HasKey("c"));
+    }
+    EXPECT_EQ(other->GetInt("b"), 2);
+    EXPECT_EQ(other->GetInt("c"), 3);
+    EXPECT_FALSE(other->HasKey("a"));
+    store->SetInt("d", 4);
+    EXPECT_EQ(other->GetInt("d"), 4) << "after the batch every write commits on its own again";
+    KeyValueStore::Batch none(nullptr);  // no store attached: nothing to batch, no fault
+}
+
+TEST_F(KeyValueStoreTest, KilledInsideABatchKeepsEveryEarlierWriteAndNoneOfTheBatch) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string error;
+        auto store = KeyValueStore::Open(dataDir, &error);
+        if (!store) ::_exit(3);
+        for (int32_t i = 1; i <= 50; ++i) store->SetInt("kept" + std::to_string(i), i);
+        KeyValueStore::Batch batch(store.get());
+        for (int32_t i = 1; i <= 50; ++i) store->SetInt("batch" + std::to_string(i), i);
+        store->SetInt("kept1", -1);
+        const char ready = 'r';
+        if (::write(fds[1], &ready, 1) != 1) ::_exit(4);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(fds[0], &ready, 1), 1);
+    ::kill(pid, SIGKILL);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    int lost = 0, leaked = 0;
+    for (int32_t i = 1; i <= 50; ++i) {
+        if (store->GetInt("kept" + std::to_string(i), -2) != i) ++lost;
+        if (store->HasKey("batch" + std::to_string(i))) ++leaked;
+    }
+    EXPECT_EQ(lost, 0) << "writes committed before the batch, or overwritten inside it";
+    EXPECT_EQ(leaked, 0) << "part of an unfinished batch reached the file";
+    EXPECT_TRUE(DamagedFiles().empty());
+}
+
 }  // namespace
 }  // namespace tf

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "platform/tween/Scheduler.h"
 #include "platform/tween/Tween.h"
@@ -83,6 +84,26 @@ TEST(TweenAllocation, FinishedWorkLeavesNothingToAllocateFor) {
                   scheduler.Update(0.1f, 0.1f);
               }),
               0);
+}
+
+TEST(TweenAllocation, ReplayingAPathAllocatesNothing) {
+    // An endless hint replays one path lap after lap: the lap reuses its tween and the path's
+    // working storage, so only the first lap pays for them.
+    TweenManager tweens;
+    Vector3 at(0, 0, 0);
+    const std::vector<Vector3> points{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    for (PathType type : {PathType::Linear, PathType::CatmullRom}) {
+        std::shared_ptr<Tween> lap = tweens.TweenPath([&] { return at; }, [&](const Vector3& p) { at = p; }, points, 0.5f, type, 5);
+        lap->OnComplete([&] { tweens.Restart(*lap); });
+        for (int i = 0; i < 40; ++i) tweens.Update(0.1f, 0.1f);  // the first laps settle in
+        EXPECT_EQ(AllocationsDuring([&] {
+                      for (int i = 0; i < 200; ++i) tweens.Update(0.1f, 0.1f);
+                  }),
+                  0);
+        EXPECT_TRUE(lap->IsActive());
+        lap->OnComplete({});
+        lap->Kill();
+    }
 }
 
 }  // namespace

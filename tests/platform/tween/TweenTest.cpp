@@ -255,6 +255,143 @@ TEST_F(TweenTest, TweenStartedFromACallbackAdvancesFromTheNextUpdate) {
     EXPECT_FLOAT_EQ(follow, 5);
 }
 
+TEST_F(TweenTest, RestartReplaysAFinishedOrKilledTweenLikeANewOne) {
+    int completions = 0;
+    auto tween = ToValue(10, 1);
+    tween->OnComplete([&] { ++completions; });
+    tweens.Update(1, 1);
+    ASSERT_EQ(completions, 1);
+    ASSERT_FALSE(tween->IsActive());
+
+    value = 4;  // the replay takes its start from where the value is now
+    ASSERT_TRUE(tweens.Restart(*tween));
+    EXPECT_TRUE(tween->IsActive());
+    EXPECT_FALSE(tween->IsPlaying());
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(value, 7);
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_EQ(value, 10);
+    EXPECT_EQ(completions, 2);
+
+    // Killed halfway: the replay starts over, not from where the kill left it.
+    ASSERT_TRUE(tweens.Restart(*tween));
+    tweens.Update(0.25f, 0.25f);
+    tween->Kill();
+    value = 0;
+    ASSERT_TRUE(tweens.Restart(*tween));
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(value, 5);
+    EXPECT_EQ(tweens.ActiveCount(), 1u);
+}
+
+TEST_F(TweenTest, RestartFromItsOwnCompletionWaitsForTheNextUpdate) {
+    // As a lap that starts the next lap: like a tween made in the callback, it does not move
+    // during the update that finished it, and it is advanced once per update, never twice.
+    std::shared_ptr<Tween> lap = ToValue(10, 1);
+    int laps = 0;
+    lap->OnComplete([&] {
+        ++laps;
+        value = 0;
+        tweens.Restart(*lap);
+    });
+    tweens.Update(1.5f, 1.5f);
+    EXPECT_EQ(laps, 1);
+    EXPECT_EQ(value, 0);
+    for (int i = 0; i < 3; ++i) {
+        tweens.Update(0.25f, 0.25f);
+        EXPECT_FLOAT_EQ(value, 2.5f * static_cast<float>(i + 1));
+    }
+    tweens.Update(0.25f, 0.25f);
+    EXPECT_EQ(laps, 2);
+    EXPECT_EQ(tweens.ActiveCount(), 1u);
+}
+
+TEST_F(TweenTest, SequenceRestartingItselfFromItsLastCallbackLoopsLapByLap) {
+    // The lap ends inside the update that reaches it; the next lap starts on the next update
+    // with a fresh start value.
+    std::shared_ptr<Sequence> lap = tweens.CreateSequence();
+    int laps = 0;
+    lap->Append(ToValue(1, 0.5f)).AppendCallback([&] {
+        ++laps;
+        value = -1;
+        tweens.Restart(*lap);
+    });
+    tweens.Update(0.75f, 0.75f);
+    EXPECT_EQ(laps, 1);
+    EXPECT_EQ(value, -1);
+    tweens.Update(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0);  // halfway from -1 to 1
+    tweens.Update(0.25f, 0.25f);
+    EXPECT_EQ(laps, 2);
+    EXPECT_EQ(tweens.ActiveCount(), 1u);
+
+    lap->Kill();  // between laps, from outside: the loop ends
+    tweens.Update(1, 1);
+    EXPECT_EQ(laps, 2);
+    EXPECT_FALSE(lap->IsActive());
+}
+
+TEST_F(TweenTest, RestartFromACompletingKillTakesEffectAfterTheNextUpdate) {
+    // Its own completion callback runs inside the kill's jump to the end; replaying there would
+    // restart the walk under it.
+    std::shared_ptr<Tween> lap = ToValue(10, 1);
+    int laps = 0;
+    lap->OnComplete([&] {
+        ++laps;
+        tweens.Restart(*lap);
+    });
+    tweens.Update(0.5f, 0.5f);
+    lap->Kill(true);
+    EXPECT_EQ(value, 10);
+    EXPECT_EQ(laps, 1);
+    value = 0;
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_EQ(value, 0);
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(value, 5);
+    EXPECT_EQ(laps, 1);
+}
+
+TEST_F(TweenTest, KillAfterARestartInTheSameUpdateWins) {
+    auto first = ToValue(1, 0.5f);
+    auto other = ToValue(5, 1);
+    first->OnComplete([&] {
+        tweens.Restart(*other);
+        other->Kill();
+    });
+    other->SetTarget(&value);
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FALSE(other->IsActive());
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FALSE(other->IsActive());
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, RestartedSequenceReplaysEveryStepAndAStepCannotRestartAlone) {
+    float second = 0;
+    std::vector<int> calls;
+    auto step = ToValue(1, 0.5f);
+    auto seq = tweens.CreateSequence();
+    seq->Append(step)
+        .AppendCallback([&] { calls.push_back(1); })
+        .Append(tweens.TweenFloat([&] { return second; }, [&](float v) { second = v; }, 2, 0.5f)->SetEase(Ease::Linear));
+    tweens.Update(1, 1);
+    ASSERT_EQ(value, 1);
+    ASSERT_EQ(second, 2);
+    EXPECT_FALSE(tweens.Restart(*step));
+
+    value = 0;
+    second = 0;
+    ASSERT_TRUE(tweens.Restart(*seq));
+    tweens.Update(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    EXPECT_EQ(second, 0);
+    tweens.Update(0.75f, 0.75f);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1}));
+}
+
 TEST_F(TweenTest, VectorsAndColoursBlendPerComponent) {
     Vector2 anchored(0, 0);
     Vector3 scale(1, 1, 1);

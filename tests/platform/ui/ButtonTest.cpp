@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 #include "support/ScriptedTaps.h"
 
 namespace tf {

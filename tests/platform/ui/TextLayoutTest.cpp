@@ -10,7 +10,7 @@
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 namespace {

@@ -141,7 +141,18 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, megabytes written
+    // through whenever a world is made, and a start makes one for every scene it checks. Pairs are
+    // bodies whose bounds overlap: runners, the tiles under them and what they touch, a few hundred
+    // on the widest floor with the most runners. Past the pool Bullet takes a pair from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
+    }
+
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -55,6 +55,8 @@ namespace tf {
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)               \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                     \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                         \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                   \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                       \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                       \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                       \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                         \

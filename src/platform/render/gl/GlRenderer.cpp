@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/animation/Animator.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/gl/MeshBuilder.h"
 #include "platform/scene/Scene.h"
@@ -29,38 +29,43 @@ const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aTint;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMat;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iParams;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vTint;
+flat out vec4 vColor;
+flat out vec4 vParams;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = iNormalMat * aNormal;
     vLocal = aPos;
     vTint = aTint;
+    vColor = iColor;
+    vParams = iParams;
     gl_Position = uViewProj * w;
 }
 )";
 
 // The dissolve eats the surface where a fixed noise falls below the value, with a warm rim at
-// the edge of the holes; at 1 nothing is left.
+// the edge of the holes; at 1 nothing is left. Colour, dissolve, water scroll and drift come per
+// instance (vParams: dissolve, scroll, offset).
 const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vTint;
-uniform vec4 uColor;
-uniform float uDissolve;
+flat in vec4 vColor;
+flat in vec4 vParams;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform float uScroll;
-uniform vec2 uOffset;
 out vec4 fragColor;
 float Hash(vec3 p) {
     p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
@@ -77,24 +82,26 @@ float Noise(vec3 x) {
                    mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
 void main() {
+    float dissolve = vParams.x;
+    float scroll = vParams.y;
     float rim = 0.0;
-    if (uDissolve > 0.0) {
+    if (dissolve > 0.0) {
         float n = Noise(vLocal * 7.0) * 0.65 + Noise(vLocal * 19.0) * 0.35;
         n = clamp((n - 0.2) / 0.6, 0.0, 1.0);
-        if (n <= uDissolve) discard;
-        rim = 1.0 - smoothstep(0.0, 0.08, n - uDissolve);
+        if (n <= dissolve) discard;
+        rim = 1.0 - smoothstep(0.0, 0.08, n - dissolve);
     }
     vec3 N = normalize(vNormal);
     vec3 toEye = uCameraPos - vWorld;
     if (dot(N, toEye) < 0.0) N = -N;
     float diffuse = clamp(dot(N, uLightDir) / uLightDir.y, 0.0, 1.0);
-    vec3 c = uColor.rgb * vTint * (0.55 + 0.45 * diffuse);
+    vec3 c = vColor.rgb * vTint * (0.55 + 0.45 * diffuse);
     c = mix(c, vec3(1.0, 0.78, 0.35), rim * 0.9);
-    if (uScroll > 0.0) {
+    if (scroll > 0.0) {
         // Water: two layers of soft ripples with light crests, drifting with the material's texture
         // offset (a scroller advances it) at the material's scroll speed, the finer layer against it.
         vec2 p = vWorld.xz * 0.45;
-        vec2 drift = uOffset * uScroll;
+        vec2 drift = vParams.zw * scroll;
         float r1 = Noise(vec3(p + drift, 0.0));
         float r2 = Noise(vec3(p * 2.3 - vec2(drift.x * 0.8, 0.0), 3.0));
         float w = r1 * 0.6 + r2 * 0.4;
@@ -102,7 +109,7 @@ void main() {
         c = mix(c, vec3(1.0), smoothstep(0.72, 0.8, w) * 0.35);
     }
     float fog = smoothstep(uFog.x, uFog.y, length(toEye));
-    fragColor = vec4(mix(c, uFogColor, fog), uColor.a);
+    fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -163,10 +170,19 @@ bool SeenFromBehind(const Transform& t, const Vector3& cameraPos) {
 
 }  // namespace
 
-GlRenderer::GlRenderer(const GlApi& api) : gl(api) {}
+namespace {
+uint64_t nextRendererSerial = 1;
+}  // namespace
+
+GlRenderer::GlRenderer(const GlApi& api)
+    : gl(api),
+      serial(nextRendererSerial++),
+      dissolveProperty(MaterialProperty::Id("_DissolveValue")),
+      scrollProperty(MaterialProperty::Id("_ScrollSpeed")) {}
 
 GlRenderer::~GlRenderer() {
-    for (auto& [key, m] : meshes) {
+    for (GpuMesh& m : meshSlots) {
+        if (!m.count) continue;
         gl.DeleteVertexArrays(1, &m.vao);
         gl.DeleteBuffers(1, &m.vbo);
         gl.DeleteBuffers(1, &m.ibo);
@@ -177,6 +193,7 @@ GlRenderer::~GlRenderer() {
         if (*t) gl.DeleteTextures(1, t);
     if (batchVao) gl.DeleteVertexArrays(1, &batchVao);
     if (batchVbo) gl.DeleteBuffers(1, &batchVbo);
+    if (instanceVbo) gl.DeleteBuffers(1, &instanceVbo);
     if (offscreen.fbo) {
         gl.DeleteFramebuffers(1, &offscreen.fbo);
         gl.DeleteFramebuffers(1, &offscreen.resolveFbo);
@@ -268,15 +285,14 @@ bool GlRenderer::BuildPrograms(std::string& error) {
     spriteProgram = Link(kSpriteVs, kSpriteFs, error);
     if (!spriteProgram) return false;
     auto m = [&](const char* n) { return gl.GetUniformLocation(meshProgram, n); };
-    meshUniform = {m("uModel"),    m("uViewProj"),  m("uNormalMat"), m("uColor"), m("uDissolve"),
-                   m("uLightDir"), m("uCameraPos"), m("uFogColor"),  m("uFog"),  m("uScroll"),
-                   m("uOffset")};
+    meshUniform = {m("uViewProj"), m("uLightDir"), m("uCameraPos"), m("uFogColor"), m("uFog")};
     auto s = [&](const char* n) { return gl.GetUniformLocation(spriteProgram, n); };
     spriteUniform = {s("uMatrix"), s("uTexture"), s("uGlyph")};
     return true;
 }
 
 void GlRenderer::CreateBatch() {
+    gl.GenBuffers(1, &instanceVbo);
     gl.GenVertexArrays(1, &batchVao);
     gl.GenBuffers(1, &batchVbo);
     gl.BindVertexArray(batchVao);
@@ -349,19 +365,28 @@ bool GlRenderer::UseOffscreenTarget(int width, int height, std::string& error) {
     return true;
 }
 
-const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshRenderer& r) {
+int GlRenderer::MeshSlotFor(const MeshRenderer& r) {
+    // The renderer remembers what it was resolved to; only a changed kind or size looks again.
+    MeshRenderer::BackendMesh& known = r.backendMesh;
+    if (known.owner == serial && known.sides == r.sides && known.size == r.size && known.mesh == r.mesh)
+        return known.slot;
     const int sides = r.mesh == "prism" ? r.sides : 0;
     MeshKey key{r.mesh, sides, r.size.x, r.size.y, r.size.z};
     auto it = meshes.find(key);
-    if (it != meshes.end()) return it->second.count ? &it->second : nullptr;
+    int slot = it != meshes.end() ? it->second : BuildMesh(r);
+    if (it == meshes.end()) meshes.emplace(key, slot);
+    known = {serial, slot, r.mesh, r.size, r.sides};
+    return slot;
+}
+
+int GlRenderer::BuildMesh(const MeshRenderer& r) {
     MeshData data;
-    GpuMesh gpu;
     if (!MeshBuilder::Build(r.mesh, r.size, r.sides, data)) {
         Log::Warning("GlRenderer - '" + r.GetGameObject()->name + "' names the unknown mesh \"" + r.mesh +
                      "\"; it is not drawn");
-        meshes.emplace(key, gpu);
-        return nullptr;
+        return -1;
     }
+    GpuMesh gpu;
     gl.GenVertexArrays(1, &gpu.vao);
     gl.GenBuffers(1, &gpu.vbo);
     gl.GenBuffers(1, &gpu.ibo);
@@ -379,9 +404,16 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshRenderer& r) {
     gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
+    // Per-instance attributes: the mesh's array object keeps them switched on, one value per
+    // instance; each draw points them at its own stretch of the frame's instance buffer.
+    for (unsigned a = kInstanceFirstAttribute; a < kInstanceEndAttribute; ++a) {
+        gl.EnableVertexAttribArray(a);
+        gl.VertexAttribDivisor(a, 1);
+    }
     gl.BindVertexArray(0);
     gpu.count = static_cast<int>(data.indices.size());
-    return &meshes.emplace(key, gpu).first->second;
+    meshSlots.push_back(gpu);
+    return static_cast<int>(meshSlots.size()) - 1;
 }
 
 unsigned GlRenderer::TextureFor(const Sprite* sprite) {
@@ -402,6 +434,7 @@ unsigned GlRenderer::TextureFor(const Sprite* sprite) {
 }
 
 void GlRenderer::Render(Scene& scene, int width, int height) {
+    stats = {};
     if (width <= 0 || height <= 0) return;
     gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
     gl.Viewport(0, 0, width, height);
@@ -452,6 +485,33 @@ void GlRenderer::SetUpCamera(const Camera& camera, int width, int height) {
 }
 
 void GlRenderer::DrawMeshes(Scene& scene) {
+    RenderRegistry* registry = RenderRegistry::Of(scene);
+    if (!registry) return;
+    batcher.Begin();
+    for (const MeshRenderer* r : registry->meshRenderers.Items()) {
+        if (!r->visible) continue;
+        const int slot = MeshSlotFor(*r);
+        if (slot < 0) continue;
+        const Material* m = r->CurrentMaterial();
+        MeshInstance instance;
+        instance.params.x = m ? std::clamp(m->GetFloat(dissolveProperty), 0.0f, 1.0f) : 0.0f;
+        if (instance.params.x >= 1) continue;
+        instance.color = m ? Vector4(m->color.r, m->color.g, m->color.b, m->color.a) : Vector4(0.8f, 0.8f, 0.8f, 1);
+        instance.params.y = m ? m->GetFloat(scrollProperty) : 0.0f;
+        if (m) {
+            instance.params.z = m->textureOffset.x;
+            instance.params.w = m->textureOffset.y;
+        }
+        instance.model = r->GetTransform().LocalToWorld() * r->pose;
+        instance.normal = glm::transpose(glm::inverse(glm::mat3(instance.model)));
+        const bool blended = m && m->color.a < 0.999f;
+        const float distance = blended ? SqrLength(r->GetTransform().GetPosition() - cameraPos) : 0.0f;
+        batcher.Add(slot, m ? m->Asset() : nullptr, blended, distance, instance);
+    }
+    batcher.Finish();
+    const std::vector<MeshInstance>& instances = batcher.Instances();
+    if (instances.empty()) return;
+
     gl.UseProgram(meshProgram);
     gl.UniformMatrix4fv(meshUniform.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     gl.Uniform3fv(meshUniform.lightDir, 1, &kLightDir[0]);
@@ -461,75 +521,50 @@ void GlRenderer::DrawMeshes(Scene& scene) {
     const float fog[2] = {kFogStart, kFogEnd};
     gl.Uniform2fv(meshUniform.fog, 1, fog);
     gl.Disable(GL_BLEND);
-    blended.clear();
-    for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->visible) continue;
-        const Material* m = r->CurrentMaterial();
-        if (m && m->color.a < 0.999f) {
-            blended.push_back(r);
-            continue;
+
+    // The whole frame's instances in one upload; the buffer grows only when a frame needs more.
+    gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (instances.size() > instanceCapacity) instanceCapacity = std::max(instances.size(), instanceCapacity * 2);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(MeshInstance)), nullptr,
+                  GL_STREAM_DRAW);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                     instances.data());
+    bool blending = false;
+    for (const MeshDraw& d : batcher.Draws()) {
+        if (d.blended && !blending) {
+            // Farthest first, so nearer see-through things blend over farther ones.
+            blending = true;
+            gl.Enable(GL_BLEND);
+            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.DepthMask(GL_FALSE);
         }
-        DrawMesh(*r);
+        DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
     }
-    if (blended.empty()) return;
-    // Farthest first, so nearer see-through things blend over farther ones.
-    std::sort(blended.begin(), blended.end(), [this](const MeshRenderer* a, const MeshRenderer* b) {
-        return SqrLength(a->GetTransform().GetPosition() - cameraPos) >
-               SqrLength(b->GetTransform().GetPosition() - cameraPos);
-    });
-    gl.Enable(GL_BLEND);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.DepthMask(GL_FALSE);
-    for (const MeshRenderer* r : blended) DrawMesh(*r);
-    gl.DepthMask(GL_TRUE);
-    gl.Disable(GL_BLEND);
-}
-
-namespace {
-// How a character's body moves in each animation state, applied around its mesh's own origin:
-// a bob and a lean while running, a backward tip while falling, a hop and a turn while dancing,
-// a slow breath while standing.
-Matrix4 PoseOf(const Animator& a) {
-    const float t = a.TimeInState();
-    const std::string& state = a.CurrentState();
-    Matrix4 pose(1.0f);
-    if (state == "Run") {
-        pose = glm::translate(pose, Vector3(0, 0.06f * std::fabs(std::sin(t * 14.0f)), 0));
-        pose = glm::rotate(pose, 0.18f, Vector3(1, 0, 0));
-    } else if (state == "Fall") {
-        pose = glm::rotate(pose, -std::min(t * 3.0f, 1.1f), Vector3(1, 0, 0));
-    } else if (state == "Dance") {
-        pose = glm::translate(pose, Vector3(0, 0.18f * std::fabs(std::sin(t * 7.0f)), 0));
-        pose = glm::rotate(pose, t * 5.0f, Vector3(0, 1, 0));
-    } else {
-        const float breath = 1.0f + 0.02f * std::sin(t * 3.0f);
-        pose = glm::scale(pose, Vector3(1, breath, 1));
-    }
-    return pose;
-}
-}  // namespace
-
-void GlRenderer::DrawMesh(const MeshRenderer& r) {
-    const GpuMesh* mesh = MeshFor(r);
-    if (!mesh) return;
-    const Material* m = r.CurrentMaterial();
-    const Color color = m ? m->color : Color(0.8f, 0.8f, 0.8f, 1);
-    const float dissolve = m ? std::clamp(m->GetFloat("_DissolveValue"), 0.0f, 1.0f) : 0.0f;
-    if (dissolve >= 1) return;
-    Matrix4 model = r.GetTransform().LocalToWorld();
-    if (const Animator* animator = r.GetComponent<Animator>()) model = model * PoseOf(*animator);
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    gl.UniformMatrix4fv(meshUniform.model, 1, GL_FALSE, &model[0][0]);
-    gl.UniformMatrix3fv(meshUniform.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    const float c[4] = {color.r, color.g, color.b, color.a};
-    gl.Uniform4fv(meshUniform.color, 1, c);
-    gl.Uniform1f(meshUniform.dissolve, dissolve);
-    gl.Uniform1f(meshUniform.scroll, m ? m->GetFloat("_ScrollSpeed") : 0.0f);
-    const Vector2 offset = m ? m->textureOffset : Vector2(0, 0);
-    gl.Uniform2fv(meshUniform.offset, 1, &offset[0]);
-    gl.BindVertexArray(mesh->vao);
-    gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
     gl.BindVertexArray(0);
+    if (blending) {
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_BLEND);
+    }
+}
+
+void GlRenderer::DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count) {
+    gl.BindVertexArray(mesh.vao);
+    // The instance buffer is still bound to GL_ARRAY_BUFFER; the attributes read from `first` on.
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (unsigned c = 0; c < 4; ++c)
+        gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                               at(offsetof(MeshInstance, model) + c * sizeof(Vector4)));
+    for (unsigned c = 0; c < 3; ++c)
+        gl.VertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                               at(offsetof(MeshInstance, normal) + c * sizeof(Vector3)));
+    gl.VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    gl.VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, params)));
+    gl.DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    ++stats.meshDraws;
+    stats.meshInstances += static_cast<int>(count);
 }
 
 void GlRenderer::PushQuad(const Vector3 (&corners)[4], const Vector2 (&uv)[4], const Vector4& color, unsigned texture,
@@ -557,6 +592,7 @@ void GlRenderer::Flush() {
                   GL_STREAM_DRAW);
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.size() * sizeof(SpriteVertex)), batch.data());
     gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+    ++stats.drawCalls;
     gl.BindVertexArray(0);
     batch.clear();
 }
@@ -602,15 +638,17 @@ void GlRenderer::DrawWorldWidgets(Scene& scene) {
     // They write no depth, so they are drawn farthest first: a name tag in front of a label wins.
     worldWidgets.clear();
     auto distance = [this](const Component& c) { return SqrLength(c.GetTransform().GetPosition() - cameraPos); };
-    for (const Image* img : scene.FindObjectsOfType<Image>())
-        if (!UnderCanvas(img->GetGameObject()) && !SeenFromBehind(img->GetTransform(), cameraPos))
-            worldWidgets.push_back({distance(*img), img, nullptr});
-    for (const Text* text : scene.FindObjectsOfType<Text>())
-        if (!text->text.empty() && !UnderCanvas(text->GetGameObject()) &&
-            !SeenFromBehind(text->GetTransform(), cameraPos))
-            worldWidgets.push_back({distance(*text), nullptr, text});
-    std::stable_sort(worldWidgets.begin(), worldWidgets.end(),
-                     [](const WorldWidget& a, const WorldWidget& b) { return a.distance > b.distance; });
+    RefreshWidgetLists(scene);
+    for (const Image* img : worldImages)
+        if (!SeenFromBehind(img->GetTransform(), cameraPos))
+            worldWidgets.push_back({distance(*img), static_cast<uint32_t>(worldWidgets.size()), img, nullptr});
+    for (const Text* text : worldTexts)
+        if (!text->text.empty() && !SeenFromBehind(text->GetTransform(), cameraPos))
+            worldWidgets.push_back({distance(*text), static_cast<uint32_t>(worldWidgets.size()), nullptr, text});
+    // Ties keep their order (a stable sort would need a buffer every frame).
+    std::sort(worldWidgets.begin(), worldWidgets.end(), [](const WorldWidget& a, const WorldWidget& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
     const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (const WorldWidget& w : worldWidgets) {
         if (const Image* img = w.image) {
@@ -630,13 +668,45 @@ void GlRenderer::DrawWorldWidgets(Scene& scene) {
     gl.Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+void GlRenderer::RefreshWidgetLists(Scene& scene) {
+    RenderRegistry* registry = RenderRegistry::Of(scene);
+    if (!registry) {
+        worldImages.clear();
+        worldTexts.clear();
+        rootCanvases.clear();
+        widgetListsFor = {};
+        return;
+    }
+    // Whether a widget stands under a canvas changes only when widgets or canvases come and go or
+    // objects change parents, so the walk up each widget's parents is made only then.
+    const WidgetListsKey key{&scene,
+                             Scene::Generation(),
+                             registry->images.Version(),
+                             registry->texts.Version(),
+                             registry->canvases.Version(),
+                             scene.HierarchyVersion()};
+    if (key == widgetListsFor) return;
+    widgetListsFor = key;
+    worldImages.clear();
+    worldTexts.clear();
+    rootCanvases.clear();
+    for (const Image* img : registry->images.Items())
+        if (!UnderCanvas(img->GetGameObject())) worldImages.push_back(img);
+    for (const Text* text : registry->texts.Items())
+        if (!UnderCanvas(text->GetGameObject())) worldTexts.push_back(text);
+    for (const Canvas* c : registry->canvases.Items())
+        if (!c->GetGameObject()->GetParent() || !UnderCanvas(c->GetGameObject()->GetParent()))
+            rootCanvases.push_back(c);
+}
+
 void GlRenderer::DrawParticles(Scene& scene) {
     gl.UseProgram(spriteProgram);
     gl.UniformMatrix4fv(spriteUniform.matrix, 1, GL_FALSE, &viewProj[0][0]);
     gl.Uniform1i(spriteUniform.texture, 0);
     for (auto& [id, track] : tracks) track.seen = false;
-    for (const ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>())
-        if (ps->IsAlive()) DrawParticleSystem(scene, *ps);
+    if (RenderRegistry* registry = RenderRegistry::Of(scene))
+        for (const ParticleSystem* ps : registry->particleSystems.Items())
+            if (ps->IsAlive()) DrawParticleSystem(scene, *ps);
     Flush();
     // Systems that are gone or idle lose their particles; a new play starts afresh.
     std::erase_if(tracks, [](const auto& entry) { return !entry.second.seen; });
@@ -715,17 +785,23 @@ void GlRenderer::DrawParticleSystem(Scene& scene, const ParticleSystem& ps) {
 }
 
 void GlRenderer::DrawCanvases(Scene& scene, int width, int height) {
+    RefreshWidgetLists(scene);
+    if (rootCanvases.empty()) return;
+    // Sort orders may change from frame to frame; the list itself only when canvases come and go.
+    // Equal orders keep the scene's order (a stable sort would need a buffer every frame).
     canvases.clear();
-    for (const Canvas* c : scene.FindObjectsOfType<Canvas>())
-        if (!c->GetGameObject()->GetParent() || !UnderCanvas(c->GetGameObject()->GetParent())) canvases.push_back(c);
-    if (canvases.empty()) return;
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (size_t i = 0; i < rootCanvases.size(); ++i) canvases.push_back({rootCanvases[i], static_cast<uint32_t>(i)});
+    std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
+        return a.first->sortOrder != b.first->sortOrder ? a.first->sortOrder < b.first->sortOrder
+                                                        : a.second < b.second;
+    });
     gl.UseProgram(spriteProgram);
     const Matrix4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     gl.UniformMatrix4fv(spriteUniform.matrix, 1, GL_FALSE, &ortho[0][0]);
     gl.Uniform1i(spriteUniform.texture, 0);
-    for (const Canvas* c : canvases) {
+    screenSize = {static_cast<float>(width), static_cast<float>(height)};
+    for (const auto& entry : canvases) {
+        const Canvas* c = entry.first;
         // Rectangles are laid out on the uniformly scaled canvas, as the pointer hit test maps them.
         const float s = UISystem::CanvasScale({static_cast<float>(width), static_cast<float>(height)});
         DrawWidgetTree(*c->GetGameObject(), 1.0f, Color::White(), {s, s});
@@ -815,7 +891,7 @@ void GlRenderer::DrawWidgetTree(const GameObject& o, float alpha, const Color& p
                 Tinted(effect->effectColor, tint, alpha * (effect->useGraphicAlpha ? graphicAlpha : 1.0f));
             for (const Vector2& off : effectOffsets) effects.push_back({off * along, ec});
         }
-        if (img) {
+        if (img && OnScreen(lo, hi)) {
             for (const auto& [off, ec] : effects)
                 DrawImage(*img, lo + off, hi + off, scale, ec);
             DrawImage(*img, lo, hi, scale, Tinted(img->color, tint, alpha));
@@ -845,6 +921,15 @@ void GlRenderer::DrawWidgetTree(const GameObject& o, float alpha, const Color& p
         }
     }
     for (const GameObject* child : o.Children()) DrawWidgetTree(*child, alpha, tint, scale);
+}
+
+bool GlRenderer::OnScreen(const Vector2& lo, const Vector2& hi) const {
+    // An image covers its rectangle and its shadow and outline copies their offsets beside it; one
+    // that has no area, or lies wholly off the screen with its copies, shows nothing.
+    if (!(hi.x > lo.x && hi.y > lo.y)) return false;
+    Vector2 reach(0, 0);
+    for (const auto& [off, ec] : effects) reach = glm::max(reach, glm::abs(off));
+    return hi.x + reach.x > 0 && hi.y + reach.y > 0 && lo.x - reach.x < screenSize.x && lo.y - reach.y < screenSize.y;
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {

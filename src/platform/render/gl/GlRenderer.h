@@ -2,7 +2,8 @@
 // renderers (with the tile dissolve), particle billboards, world labels and pictures from the
 // main camera, then the interface canvases on top: plain and nine-slice images, aligned texts in
 // two weights, shadow and outline copies, pressed buttons tinted. It reads the scene and never
-// changes it.
+// changes it: what it draws comes from the scene's render registry, meshes that share a mesh and
+// a material go out as one instanced draw, and every pose and value is the game's, taken as is.
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/GlyphAtlas.h"
+#include "platform/render/MeshBatcher.h"
 
 namespace tf {
 
@@ -51,6 +53,14 @@ public:
     // The picture last rendered, RGBA, rows from the top.
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
+    // What the last Render sent to GL: draw calls of every kind, and the mesh instances drawn.
+    struct FrameStats {
+        int drawCalls = 0;
+        int meshDraws = 0;  // of them, instanced mesh draws
+        int meshInstances = 0;
+    };
+    const FrameStats& LastFrameStats() const { return stats; }
+
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -80,27 +90,35 @@ private:
     };
     struct WorldWidget {
         float distance;
+        uint32_t order;
         const Image* image;
         const Text* text;
     };
     using MeshKey = std::tuple<std::string, int, float, float, float>;
+    // Vertex attribute locations of the per-instance values (model matrix, normal matrix, colour, parameters).
+    static constexpr unsigned kInstanceFirstAttribute = 3, kInstanceEndAttribute = 12;
 
     bool BuildPrograms(std::string& error);
     unsigned Compile(unsigned kind, const char* body, std::string& error);
     unsigned Link(const char* vs, const char* fs, std::string& error);
     void CreateBatch();
     unsigned MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel);
-    const GpuMesh* MeshFor(const MeshRenderer& r);
+    // The slot in `meshSlots` of the renderer's mesh, built on first use; -1 for an unknown kind.
+    int MeshSlotFor(const MeshRenderer& r);
+    int BuildMesh(const MeshRenderer& r);
     unsigned TextureFor(const Sprite* sprite);
 
     void SetUpCamera(const Camera& camera, int width, int height);
     void DrawMeshes(Scene& scene);
-    void DrawMesh(const MeshRenderer& r);
+    void DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count);
     void DrawWorldWidgets(Scene& scene);
     void DrawParticles(Scene& scene);
     void DrawParticleSystem(Scene& scene, const ParticleSystem& ps);
     void DrawCanvases(Scene& scene, int width, int height);
+    void RefreshWidgetLists(Scene& scene);
     void DrawWidgetTree(const GameObject& o, float alpha, const Color& tint, const Vector2& scale);
+    // Whether an interface rectangle in screen pixels (with this widget's effect copies) can show.
+    bool OnScreen(const Vector2& lo, const Vector2& hi) const;
     void DrawImage(const Image& img, const Vector2& lo, const Vector2& hi, const Vector2& scale, const Vector4& color);
     void DrawText(const std::string& text, const Matrix4& place, const Color& color, bool bold = true,
                   const TextPlacement& placement = {}, const std::vector<std::pair<Vector2, Vector4>>* effects = nullptr);
@@ -110,15 +128,22 @@ private:
     void Flush();
 
     const GlApi& gl;
+    const uint64_t serial;  // tells the meshes this renderer resolved from another renderer's
+    const int dissolveProperty, scrollProperty;
     GlyphAtlas atlas, regularAtlas;
     unsigned meshProgram = 0, spriteProgram = 0;
     struct {
-        int model, viewProj, normalMat, color, dissolve, lightDir, cameraPos, fogColor, fog, scroll, offset;
+        int viewProj, lightDir, cameraPos, fogColor, fog;
     } meshUniform{};
     struct {
         int matrix, texture, glyph;
     } spriteUniform{};
-    std::map<MeshKey, GpuMesh> meshes;
+    std::map<MeshKey, int> meshes;  // looked up only when a renderer's mesh kind or size changes
+    std::vector<GpuMesh> meshSlots;
+    MeshBatcher batcher;
+    unsigned instanceVbo = 0;
+    size_t instanceCapacity = 0;
+    FrameStats stats;
     std::unordered_map<std::string, unsigned> spriteTextures;
     unsigned whiteTexture = 0, glyphTexture = 0, regularGlyphTexture = 0, dotTexture = 0;
     unsigned batchVao = 0, batchVbo = 0;
@@ -133,9 +158,21 @@ private:
     Matrix4 viewProj{1};
     Vector3 cameraPos{0, 0, 0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
     Color background{0, 0, 0, 1};
-    std::vector<const MeshRenderer*> blended;
+    Vector2 screenSize{0, 0};
     std::vector<WorldWidget> worldWidgets;
-    std::vector<const Canvas*> canvases;
+    std::vector<std::pair<const Canvas*, uint32_t>> canvases;  // this frame's, in drawing order
+    // The registry's widgets sorted out: images and texts in the world, canvases at the top of
+    // their tree, as they stood when `widgetListsFor` was taken.
+    struct WidgetListsKey {
+        const Scene* scene = nullptr;
+        uint64_t generation = 0;  // of scenes: one made at a freed one's address is not taken for it
+        uint64_t images = 0, texts = 0, canvases = 0, hierarchy = 0;
+        bool operator==(const WidgetListsKey&) const = default;
+    };
+    WidgetListsKey widgetListsFor;
+    std::vector<const Image*> worldImages;
+    std::vector<const Text*> worldTexts;
+    std::vector<const Canvas*> rootCanvases;
     std::vector<GlyphQuad> glyphs;
     std::vector<Vector2> effectOffsets;
     std::vector<std::pair<Vector2, Vector4>> effects;  // offset (canvas pixels) and colour of each copy

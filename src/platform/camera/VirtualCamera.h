@@ -1,19 +1,14 @@
-// The virtual camera rig: a virtual camera with follow and look-at targets and a lens field of
-// view, applied to the real camera after all per-frame updates. Without a follow target the
+// A virtual camera of the rig: follow and look-at targets and a lens field of view, which the
+// camera brain applies to the real camera after all per-frame updates. Without a follow target the
 // camera stays where it is; without a look-at target it keeps its rotation. A framed box (the
 // floor of a level) is kept whole on screen whatever the follow target does.
 #pragma once
 
-#include <vector>
-
 #include "platform/math/Math.h"
 #include "platform/render/Renderers.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Scene.h"
 
 namespace tf {
-
-class Camera;
 
 class VirtualCamera : public Component {
 public:
@@ -57,28 +52,6 @@ private:
     bool framing = false;
     Bounds framedBox;
     bool cutPending = false;
-};
-
-// Sits on the real camera and drives it from the highest-priority active virtual camera.
-class CameraBrain : public Component {
-public:
-    Ref<VirtualCamera> virtualCamera;
-    void Reflect(FieldReader& f) override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void Apply(float dt);
-};
-
-class CameraRigSystem : public SceneSystem {
-public:
-    explicit CameraRigSystem(Scene& s) : scene(s) {}
-    void AfterLateUpdate() override;
-    void Add(CameraBrain* b);
-    void Remove(CameraBrain* b);
-
-private:
-    Scene& scene;
-    std::vector<CameraBrain*> brains;  // enabled ones, in the order they were switched on
 };
 
 }  // namespace tf
