@@ -26,6 +26,8 @@ constexpr uint64_t kBotTries = 3;
 
 GameConfig* LoadContent(Assets& assets, const fs::path& content, LoadErrors& errors, bool everything) {
     assets.Load(content, errors);
+    // Each template is built once for all the checks below.
+    const Assets::KeepCheckBuilds shareBuilds(assets);
     fs::path configFile = content / "config" / "GameConfig.json";
     GameConfig* config = assets.LoadConfig<GameConfig>(configFile, errors);
     if (config) {

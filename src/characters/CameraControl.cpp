@@ -120,10 +120,36 @@ void CameraControl::FitFloorToScreen(float aspect) {
     vc->frameMarginBottom = authoredMarginBottom;
     const GameObject* follow = vc->follow.Get();
     if (!holdFloorCentred || !vc->IsFraming() || !follow || !(aspect > 0)) return;
-    // The floor as the authored margins frame it with the runner in its middle.
     const Bounds& box = vc->FramedBox();
+    FitInputs inputs;
+    inputs.camera = vc;
+    inputs.aspect = aspect;
+    inputs.followHeight = follow->transform.GetPosition().y;
+    inputs.boxMin = box.min;
+    inputs.boxMax = box.max;
+    inputs.fieldOfView = vc->fieldOfView;
+    inputs.followOffset = vc->followOffset;
+    inputs.lookAtOffset = vc->lookAtOffset;
+    if (SqrLength(vc->lookAtOffset - vc->followOffset) < 1e-8f) inputs.heldRotation = vc->GetTransform().GetRotation();
+    inputs.marginSide = vc->frameMarginSide;
+    inputs.slide = floorSlide;
+    if (hasLastFit && inputs == lastFit) {
+        vc->frameMarginTop = fittedMarginTop;
+        vc->frameMarginBottom = fittedMarginBottom;
+        return;
+    }
+    FitMargins(*vc, box, inputs.followHeight, aspect);
+    lastFit = inputs;
+    hasLastFit = true;
+    fittedMarginTop = vc->frameMarginTop;
+    fittedMarginBottom = vc->frameMarginBottom;
+}
+
+void CameraControl::FitMargins(VirtualCamera& camera, const Bounds& box, float followHeight, float aspect) {
+    VirtualCamera* vc = &camera;
+    // The floor as the authored margins frame it with the runner in its middle.
     const Vector3 middle = 0.5f * (box.min + box.max);
-    const Vector3 at = vc->ShotPosition({middle.x, follow->transform.GetPosition().y, middle.z}, aspect);
+    const Vector3 at = vc->ShotPosition({middle.x, followHeight, middle.z}, aspect);
     const Quaternion rotation = vc->ShotRotation();
     const Vector3 up = UpOf(rotation), forward = ForwardOf(rotation);
     const float tanY = std::tan(glm::radians(std::clamp(vc->fieldOfView, 1.0f, 179.0f)) * 0.5f);

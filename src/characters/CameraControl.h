@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/math/Math.h"
+#include "platform/render/Renderers.h"
 #include "platform/scene/Component.h"
 
 namespace tf {
@@ -50,6 +51,26 @@ public:
     void SetFieldOfView(float value);
 
 private:
+    // Everything the floor fit depends on; while none of it changes (the runner walks the flat
+    // floor, the window keeps its size) the last fit holds and is not worked out again.
+    struct FitInputs {
+        const VirtualCamera* camera = nullptr;
+        float aspect = 0;
+        float followHeight = 0;
+        Vector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+        float fieldOfView = 0;
+        Vector3 followOffset{0, 0, 0}, lookAtOffset{0, 0, 0};
+        Quaternion heldRotation{1, 0, 0, 0};  // read only by a shot whose offsets give no direction
+        float marginSide = 0;
+        float slide = 0;
+        bool operator==(const FitInputs&) const = default;
+    };
+    void FitMargins(VirtualCamera& camera, const Bounds& box, float followHeight, float aspect);
+    bool hasLastFit = false;
+    FitInputs lastFit;
+    float fittedMarginTop = 0;
+    float fittedMarginBottom = 0;
+
     bool marginsCaptured = false;
     float authoredMarginTop = 0;
     float authoredMarginBottom = 0;

@@ -205,8 +205,17 @@ void PlayerNameIndicator::OnDisable() {
 }
 
 Text* PlayerNameIndicator::TagText() const {
-    const CanvasGroup* tag = PlayerIndicator.Get();
-    return tag ? tag->GetGameObject()->GetComponent<Text>() : nullptr;
+    CanvasGroup* tag = PlayerIndicator.Get();
+    if (!tag) return nullptr;
+    // Looked up once and kept: the text found is the first on the tag's object, components are
+    // only ever added after it, and a destroyed one reads as gone at once, so while it lives no
+    // other is found in its place. No text found is looked for again, in case one is added.
+    if (tagTextOf.Get() == tag)
+        if (Text* text = tagText.Get()) return text;
+    Text* text = tag->GetGameObject()->GetComponent<Text>();
+    tagText = Ref<Text>(text);
+    tagTextOf = Ref<CanvasGroup>(tag);
+    return text;
 }
 
 void PlayerNameIndicator::LateUpdate() {

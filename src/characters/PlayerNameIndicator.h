@@ -56,6 +56,9 @@ public:
 
 private:
     void FitPlate(Text& text);
+    // The tag's text as last found on the tag's object, and the tag it was found for.
+    mutable Ref<Text> tagText;
+    mutable Ref<CanvasGroup> tagTextOf;
     std::string plateFor;  // the text the plate was last fitted to
     float plateFontSize = -1;
     Ref<Camera> cameraInUse;

@@ -29,6 +29,7 @@
 #include "presentation/LvlUI.h"
 #include "presentation/TutorialCursor.h"
 #include "presentation/VFXManager.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Template.h"
 #include "platform/random/Random.h"
 #include "platform/render/Sprite.h"
@@ -97,15 +98,9 @@ struct LevelCheck {
     }
 };
 
-}  // namespace
-
-int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors) {
-    const RandomSeeds::Hold seeds;  // the scratch copy's generators must not shift the game's
-    Scene scratch;
-    LoadErrors build;
-    SpawnOptions options;
-    options.activate = false;  // nothing runs: the floor is not built, only the authored components are read
-    GameObject* root = Instantiate(scratch, level, options, &build);
+// The checks of one level on a build of it (nothing run: the floor is not built, only the authored
+// components are read), with the faults that building it found.
+int32_t CheckLevel(const Template& level, const GameObject* root, const LoadErrors& build, LoadErrors& errors) {
     if (!build.Empty() || !root) {
         // Field faults come first; the checks below would only repeat them in other words.
         errors.messages.insert(errors.messages.end(), build.messages.begin(), build.messages.end());
@@ -220,13 +215,35 @@ int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors) {
     return static_cast<int32_t>(std::min(standing, check.tiles));
 }
 
-void ValidateScene(const Template& sceneTemplate, LoadErrors& errors) {
+// A build of `tpl` of its own, in a scratch scene whose generators do not shift the game's.
+struct OwnBuild {
     const RandomSeeds::Hold seeds;
     Scene scratch;
-    LoadErrors build;
-    SpawnOptions options;
-    options.activate = false;
-    GameObject* root = Instantiate(scratch, sceneTemplate, options, &build);
+    LoadErrors errors;
+    GameObject* root = nullptr;
+    explicit OwnBuild(const Template& tpl) {
+        SpawnOptions options;
+        options.activate = false;
+        root = Instantiate(scratch, tpl, options, &errors);
+    }
+};
+
+// The build the content's checks share when the loader keeps one, else null.
+const Assets::CheckBuild* SharedBuild(const Template& tpl) {
+    return tpl.owner && tpl.owner->KeepsCheckBuilds() ? &tpl.owner->BuildForCheck(tpl) : nullptr;
+}
+
+}  // namespace
+
+int32_t ValidateLevelDefinition(const Template& level, LoadErrors& errors) {
+    if (const Assets::CheckBuild* shared = SharedBuild(level))
+        return CheckLevel(level, shared->root, shared->errors, errors);
+    const OwnBuild own(level);
+    return CheckLevel(level, own.root, own.errors, errors);
+}
+
+namespace {
+void CheckScene(const Template& sceneTemplate, const GameObject* root, const LoadErrors& build, LoadErrors& errors) {
     if (!build.Empty() || !root) {
         errors.messages.insert(errors.messages.end(), build.messages.begin(), build.messages.end());
         if (!root && build.Empty()) errors.Add(sceneTemplate.file, "", "the scene could not be built");
@@ -251,6 +268,14 @@ void ValidateScene(const Template& sceneTemplate, LoadErrors& errors) {
     need(root->GetComponentInChildren<TutorialCursor>(true), "TutorialCursor");
     if (!missing.empty())
         errors.Add(sceneTemplate.file, "", "the services a game needs are missing: no " + missing);
+}
+}  // namespace
+
+void ValidateScene(const Template& sceneTemplate, LoadErrors& errors) {
+    if (const Assets::CheckBuild* shared = SharedBuild(sceneTemplate))
+        return CheckScene(sceneTemplate, shared->root, shared->errors, errors);
+    const OwnBuild own(sceneTemplate);
+    CheckScene(sceneTemplate, own.root, own.errors, errors);
 }
 
 int32_t ValidateLevelList(const GameConfig& config, LoadErrors& errors) {

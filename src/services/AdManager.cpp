@@ -151,9 +151,9 @@ void AdManager::OnInterstitialLoadedEvent() { retryAttempt = 0; }
 
 void AdManager::OnInterstitialFailedEvent() {
     ++retryAttempt;
-    StartDelayed(RetryDelay(retryAttempt), [self = Ref<AdManager>(this)] {
-        if (AdManager* ads = self.Get()) ads->LoadInterstitial();
-    });
+    // A delayed step dies with its component (switched off or destroyed), so it may hold `this`; a
+    // bare pointer also fits in the step without a heap block.
+    StartDelayed(RetryDelay(retryAttempt), [this] { LoadInterstitial(); });
 }
 
 void AdManager::InterstitialFailedToDisplayEvent() {
@@ -188,9 +188,7 @@ void AdManager::OnRewardedAdLoadedEvent() { retryAttempt = 0; }
 
 void AdManager::OnRewardedAdFailedEvent() {
     ++retryAttempt;
-    StartDelayed(RetryDelay(retryAttempt), [self = Ref<AdManager>(this)] {
-        if (AdManager* ads = self.Get()) ads->LoadRewardedAd();
-    });
+    StartDelayed(RetryDelay(retryAttempt), [this] { LoadRewardedAd(); });
 }
 
 void AdManager::OnRewardedAdFailedToDisplayEvent() {

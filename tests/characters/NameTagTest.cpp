@@ -254,5 +254,22 @@ TEST_F(NameTagTest, TheGameRunnersTagsGoWithTheirBodies) {
     scene.reset();  // before the assets it was built from
 }
 
+// The tag's text is kept between frames, yet a replaced text, or a tag swapped for another, is
+// the one read from then on.
+TEST_F(NameTagTest, TheTagReadsTheTextItHasNow) {
+    Tag t = MakeTag({0, 0, 0}, "Ann");
+    Text* first = t.object->GetComponent<Text>();
+    EXPECT_EQ(t.indicator->TagText(), first);
+    scene->Destroy(first);
+    Frames(1);
+    EXPECT_EQ(t.indicator->TagText(), nullptr);
+    Text* second = t.object->AddComponent<Text>();
+    second->text = "Bo";
+    EXPECT_EQ(t.indicator->TagText(), second);
+    Tag other = MakeTag({3, 0, 0}, "Cy");
+    t.indicator->PlayerIndicator = other.indicator->PlayerIndicator;
+    EXPECT_EQ(t.indicator->TagText(), other.object->GetComponent<Text>());
+}
+
 }  // namespace
 }  // namespace tf::characters_test

@@ -94,6 +94,54 @@ struct Recorder {
     }
 };
 
+// Handlers that change the list while the event is raised: one taking itself back, one taking a
+// later handler back, one subscribing a newcomer, one raising the event again.
+TEST(AdEventTest, HandlersMayChangeTheListWhileItIsRaised) {
+    AdEvent<int> event;
+    std::vector<std::string> calls;
+    auto record = [&](const char* name) { return [&calls, name](int round) { calls.push_back(name + std::to_string(round)); }; };
+    event.Subscribe(1, [&](int round) {
+        calls.push_back("once" + std::to_string(round));
+        event.Unsubscribe(1);
+    });
+    event.Subscribe(2, [&](int round) {
+        calls.push_back("cutter" + std::to_string(round));
+        if (round == 1) {
+            event.Unsubscribe(3);
+            event.Subscribe(4, record("late"));
+            event.Subscribe(3, record("again"));
+            event.Unsubscribe(3);  // taken back before its first round: never called
+        }
+    });
+    event.Subscribe(3, record("cut"));
+    event.Subscribe(5, record("last"));
+    EXPECT_EQ(event.HandlerCount(), 4u);
+
+    event.Raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"once1", "cutter1", "last1"}));
+    EXPECT_EQ(event.HandlerCount(), 3u);
+    calls.clear();
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"cutter2", "last2", "late2"}));
+
+    // A handler that raises the event again: the inner round sees the same list, and a handler the
+    // inner round takes back stays out of the outer one too.
+    AdEvent<int> nested;
+    calls.clear();
+    nested.Subscribe(1, [&](int depth) {
+        calls.push_back("outer" + std::to_string(depth));
+        if (depth == 0) nested.Raise(1);
+    });
+    nested.Subscribe(2, [&](int depth) {
+        calls.push_back("gone" + std::to_string(depth));
+        nested.Unsubscribe(2);
+    });
+    nested.Subscribe(3, record("tail"));
+    nested.Raise(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer0", "outer1", "gone1", "tail1", "tail0"}));
+    EXPECT_EQ(nested.HandlerCount(), 2u);
+}
+
 TEST(AdLocalProviderTest, LoadsAfterTheirLatencyAndFailWithoutAnSdkKey) {
     AdScript script;
     std::string error;

@@ -67,6 +67,7 @@ std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
 Assets::Assets() : generation(++assetsGeneration) { LiveAssets().push_back(this); }
 
 Assets::~Assets() {
+    DropCheckBuilds();
     auto& live = LiveAssets();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -177,6 +178,14 @@ Material* Assets::AddMaterial(const std::string& name, const Color& color) {
 }
 
 Template* Assets::AddTemplate(const std::string& name, nlohmann::json root, const std::string& file) {
+    // A build made before may name the template replaced here; one that found faults may have
+    // missed the name added. A clean build named only templates that exist and stay.
+    if (templates.count(name)) {
+        DropCheckBuilds();
+    } else {
+        for (auto it = checkBuilds.begin(); it != checkBuilds.end();)
+            it = it->second.root && it->second.errors.Empty() ? std::next(it) : checkBuilds.erase(it);
+    }
     auto t = std::make_unique<Template>();
     t->name = name;
     t->file = file;
@@ -305,17 +314,42 @@ void Assets::ValidateTemplates(LoadErrors& errors) const {
 
 void Assets::ValidateTemplate(const Template& tpl, LoadErrors& errors) const { CheckTemplates({&tpl}, errors); }
 
+Assets::KeepCheckBuilds::KeepCheckBuilds(const Assets& a) : assets(a) { ++assets.keepCheckBuilds; }
+
+Assets::KeepCheckBuilds::~KeepCheckBuilds() {
+    if (--assets.keepCheckBuilds == 0) assets.DropCheckBuilds();
+}
+
+void Assets::DropCheckBuilds() const {
+    // The objects go before the records that point at them.
+    checkScene.reset();
+    checkBuilds.clear();
+}
+
+const Assets::CheckBuild& Assets::BuildForCheck(const Template& tpl) const {
+    auto found = checkBuilds.find(&tpl);
+    if (found != checkBuilds.end()) return found->second;
+    if (!checkScene) checkScene = std::make_unique<Scene>();
+    CheckBuild& b = checkBuilds[&tpl];
+    SpawnOptions options;
+    options.activate = false;
+    options.uses = &b.uses;
+    b.root = Instantiate(*checkScene, tpl, options, &b.errors);
+    return b;
+}
+
 void Assets::CheckTemplates(const std::vector<const Template*>& roots, LoadErrors& errors) const {
-    Scene scratch;
+    // Without a caller keeping them, the builds last this check only.
+    const KeepCheckBuilds keep(*this);
     // Faults of the templates only reached from `roots` are not theirs to report.
     LoadErrors reachedOnly;
     std::map<const Template*, std::vector<TemplateUse>> uses;
     std::set<const Template*> isRoot(roots.begin(), roots.end());
     auto build = [&](const Template* t) {
-        SpawnOptions options;
-        options.activate = false;
-        options.uses = &uses[t];
-        Instantiate(scratch, *t, options, isRoot.count(t) ? &errors : &reachedOnly);
+        const CheckBuild& b = BuildForCheck(*t);
+        LoadErrors& to = isRoot.count(t) ? errors : reachedOnly;
+        to.messages.insert(to.messages.end(), b.errors.messages.begin(), b.errors.messages.end());
+        uses[t] = b.uses;
     };
     // A template that names itself, through any number of others, would build forever once a
     // component spawns what it names: each such cycle is reported once, where it starts.

@@ -18,6 +18,8 @@
 namespace tf {
 
 class FieldReader;
+class GameObject;
+class Scene;
 
 // Base of configuration assets (records with authored values, reached by type).
 class ScriptableObject : public Object {
@@ -43,6 +45,30 @@ public:
     void ValidateTemplates(LoadErrors& errors) const;
     // The same for one template (and the cycles through it), e.g. one just added.
     void ValidateTemplate(const Template& tpl, LoadErrors& errors) const;
+
+    // A template built once, nothing run, for checking: its root (null when it could not be built),
+    // the faults of its fields and the templates it names.
+    struct CheckBuild {
+        GameObject* root = nullptr;
+        LoadErrors errors;
+        std::vector<TemplateUse> uses;
+    };
+    // While one lives, every check of the content shares one build of each template instead of
+    // building it again for each check (loading builds every level for its own checks, then every
+    // template for its fields, then the scene for its services). Any template added drops the builds.
+    class KeepCheckBuilds {
+    public:
+        explicit KeepCheckBuilds(const Assets& assets);
+        ~KeepCheckBuilds();
+        KeepCheckBuilds(const KeepCheckBuilds&) = delete;
+        KeepCheckBuilds& operator=(const KeepCheckBuilds&) = delete;
+
+    private:
+        const Assets& assets;
+    };
+    bool KeepsCheckBuilds() const { return keepCheckBuilds > 0; }
+    // The shared build of `tpl`, made on first use. Only while a KeepCheckBuilds lives.
+    const CheckBuild& BuildForCheck(const Template& tpl) const;
 
     Material* FindMaterial(const std::string& name) const;
     const Template* FindTemplate(const std::string& name) const;
@@ -95,6 +121,11 @@ private:
     std::map<std::string, std::shared_ptr<const Sound>> sounds;
     std::map<std::type_index, std::vector<std::unique_ptr<ScriptableObject>>> configs;
     uint64_t generation = 0;
+    // The builds shared by the checks, in a scene of their own; see KeepCheckBuilds.
+    mutable int keepCheckBuilds = 0;
+    mutable std::unique_ptr<Scene> checkScene;
+    mutable std::map<const Template*, CheckBuild> checkBuilds;
+    void DropCheckBuilds() const;
 
 public:
     // Parses `file` as JSON; reports a syntax error with its line.

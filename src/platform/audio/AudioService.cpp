@@ -11,7 +11,6 @@ namespace {
 
 // A long headless run asking for a sound every frame still keeps its memory bounded.
 constexpr size_t kMostRecorded = 50000;
-constexpr size_t kScratchFrames = 1024;
 
 std::shared_ptr<AudioService>& Slot() {
     static std::shared_ptr<AudioService> installed;
@@ -20,7 +19,7 @@ std::shared_ptr<AudioService>& Slot() {
 
 }  // namespace
 
-AudioService::AudioService(const MixerSettings& settings) : mixer(settings), scratch(kScratchFrames) {}
+AudioService::AudioService(const MixerSettings& settings) : mixer(settings) {}
 
 void AudioService::Install(std::shared_ptr<AudioService> service) { Slot() = std::move(service); }
 
@@ -114,11 +113,8 @@ void AudioService::Advance(double seconds) {
     pendingSeconds += seconds;
     auto frames = static_cast<size_t>(std::floor(pendingSeconds * Sound::kSampleRate));
     pendingSeconds -= static_cast<double>(frames) / Sound::kSampleRate;
-    while (frames > 0) {
-        const size_t n = std::min(frames, scratch.size());
-        mixer.Mix(scratch.data(), n);
-        frames -= n;
-    }
+    // Nobody hears these samples: only the voices' bookkeeping moves on.
+    mixer.Skip(frames);
 }
 
 void AudioService::SetPaused(bool p) {

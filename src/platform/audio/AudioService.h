@@ -69,7 +69,6 @@ private:
     bool deviceOpen = false;
     bool paused = false;
     double pendingSeconds = 0;
-    std::vector<int16_t> scratch;
     std::vector<PlayedSound> played;
     bool recordFull = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tf {
 
@@ -126,53 +127,105 @@ void Mixer::StopMusic() {
 
 const Sound* Mixer::Music() const { return music.sound.get(); }
 
-void Mixer::Mix(int16_t* out, size_t frames) {
-    const float duckDown = (1 - settings.duckLevel) * FadeStep(settings.duckAttack);
-    const float duckUp = (1 - settings.duckLevel) * FadeStep(settings.duckRelease);
+template <bool Hear>
+float Mixer::Tick(float duckDown, float duckUp) {
     auto musicSample = [](MusicVoice& m) {
         const auto& s = m.sound->samples;
         if (m.position >= s.size()) m.position = 0;
-        const float v = s[m.position++] * m.fade;
+        const float v = Hear ? s[m.position] * m.fade : 0.0f;
+        ++m.position;
         m.fade = std::clamp(m.fade + m.fadeStep, 0.0f, 1.0f);
         return v;
     };
-    for (size_t i = 0; i < frames; ++i) {
-        float effects = 0;
-        bool ducking = false;
-        bool anyEnded = false;
-        for (Voice& v : voices) {
-            const auto& s = v.sound->samples;
-            if (v.position >= s.size()) {
-                if (!v.loop) {
-                    anyEnded = true;
-                    v.fade = 0;
-                    continue;
-                }
-                v.position = 0;
+    float effects = 0;
+    bool ducking = false;
+    bool anyEnded = false;
+    for (Voice& v : voices) {
+        const auto& s = v.sound->samples;
+        if (v.position >= s.size()) {
+            if (!v.loop) {
+                anyEnded = true;
+                v.fade = 0;
+                continue;
             }
-            effects += s[v.position++] * v.volume * v.fade;
-            if (v.fadeStep != 0) v.fade = std::clamp(v.fade + v.fadeStep, 0.0f, 1.0f);
-            if (v.stopping && v.fade <= 0) anyEnded = true;
-            ducking = ducking || (v.ducks && !v.stopping);
+            v.position = 0;
         }
-        if (anyEnded)
-            std::erase_if(voices, [](const Voice& v) {
-                return (v.stopping && v.fade <= 0) || (!v.loop && v.position >= v.sound->samples.size());
-            });
+        if constexpr (Hear) effects += s[v.position] * v.volume * v.fade;
+        ++v.position;
+        if (v.fadeStep != 0) v.fade = std::clamp(v.fade + v.fadeStep, 0.0f, 1.0f);
+        if (v.stopping && v.fade <= 0) anyEnded = true;
+        ducking = ducking || (v.ducks && !v.stopping);
+    }
+    if (anyEnded)
+        std::erase_if(voices, [](const Voice& v) {
+            return (v.stopping && v.fade <= 0) || (!v.loop && v.position >= v.sound->samples.size());
+        });
 
-        duckGain = ducking ? std::max(settings.duckLevel, duckGain - duckDown) : std::min(1.0f, duckGain + duckUp);
-        float tracks = 0;
-        if (music.sound) tracks += musicSample(music);
-        bool tailEnded = false;
-        for (MusicVoice& m : fadingMusic) {
-            tracks += musicSample(m);
-            tailEnded = tailEnded || m.fade <= 0;
+    duckGain = ducking ? std::max(settings.duckLevel, duckGain - duckDown) : std::min(1.0f, duckGain + duckUp);
+    float tracks = 0;
+    if (music.sound) tracks += musicSample(music);
+    bool tailEnded = false;
+    for (MusicVoice& m : fadingMusic) {
+        tracks += musicSample(m);
+        tailEnded = tailEnded || m.fade <= 0;
+    }
+    if (tailEnded) std::erase_if(fadingMusic, [](const MusicVoice& m) { return m.fade <= 0; });
+    if constexpr (!Hear) return 0;
+    return settings.masterVolume * (effects * settings.effectsVolume + tracks * settings.musicVolume * duckGain) /
+           32768.0f;
+}
+
+void Mixer::Mix(int16_t* out, size_t frames) {
+    const float duckDown = (1 - settings.duckLevel) * FadeStep(settings.duckAttack);
+    const float duckUp = (1 - settings.duckLevel) * FadeStep(settings.duckRelease);
+    for (size_t i = 0; i < frames; ++i)
+        out[i] = static_cast<int16_t>(std::lround(SoftClip(Tick<true>(duckDown, duckUp)) * 32767.0f));
+}
+
+size_t Mixer::SteadySamples(float duckDown, float duckUp) const {
+    // A fade is at rest when one more step leaves it where it is; the same holds for every later
+    // step, since each is the same computation on the same value.
+    auto still = [](float fade, float step) { return std::clamp(fade + step, 0.0f, 1.0f) == fade; };
+    size_t steady = std::numeric_limits<size_t>::max();
+    bool ducking = false;
+    for (const Voice& v : voices) {
+        if (v.stopping && v.fade <= 0) return 0;
+        if (v.fadeStep != 0 && !still(v.fade, v.fadeStep)) return 0;
+        const size_t size = v.sound->samples.size();
+        // A voice that will not loop ends on the sample after its last one.
+        if (!v.loop) steady = std::min(steady, v.position >= size ? 0 : size - v.position);
+        ducking = ducking || (v.ducks && !v.stopping);
+    }
+    const float nextDuck =
+        ducking ? std::max(settings.duckLevel, duckGain - duckDown) : std::min(1.0f, duckGain + duckUp);
+    if (nextDuck != duckGain) return 0;
+    if (music.sound && !still(music.fade, music.fadeStep)) return 0;
+    for (const MusicVoice& m : fadingMusic)
+        if (m.fade <= 0 || !still(m.fade, m.fadeStep)) return 0;
+    return steady;
+}
+
+void Mixer::Skip(size_t frames) {
+    const float duckDown = (1 - settings.duckLevel) * FadeStep(settings.duckAttack);
+    const float duckUp = (1 - settings.duckLevel) * FadeStep(settings.duckRelease);
+    // Where a looping voice is after n > 0 samples from `position`: it wraps to the start on the
+    // sample after its last one.
+    auto looped = [](size_t position, size_t size, size_t n) {
+        const size_t from = position >= size ? 0 : position;
+        return (from + n - 1) % size + 1;
+    };
+    while (frames > 0) {
+        const size_t n = std::min(frames, SteadySamples(duckDown, duckUp));
+        if (n == 0) {
+            Tick<false>(duckDown, duckUp);
+            --frames;
+            continue;
         }
-        if (tailEnded) std::erase_if(fadingMusic, [](const MusicVoice& m) { return m.fade <= 0; });
-
-        const float mixed = settings.masterVolume *
-                            (effects * settings.effectsVolume + tracks * settings.musicVolume * duckGain) / 32768.0f;
-        out[i] = static_cast<int16_t>(std::lround(SoftClip(mixed) * 32767.0f));
+        for (Voice& v : voices)
+            v.position = v.loop ? looped(v.position, v.sound->samples.size(), n) : v.position + n;
+        if (music.sound) music.position = looped(music.position, music.sound->samples.size(), n);
+        for (MusicVoice& m : fadingMusic) m.position = looped(m.position, m.sound->samples.size(), n);
+        frames -= n;
     }
 }
 

@@ -59,6 +59,10 @@ public:
     float MusicDuck() const { return duckGain; }
 
     void Mix(int16_t* out, size_t frames);
+    // Lets `frames` samples go by unheard: every voice, fade, end and the duck level come out
+    // exactly as Mix would leave them, without producing a sample. Stretches where nothing but
+    // the voices' places changes go by in one step.
+    void Skip(size_t frames);
     const MixerSettings& Settings() const { return settings; }
 
 private:
@@ -82,6 +86,12 @@ private:
         float fadeStep = 0;
     };
     void BeginStop(Voice& v);
+    // One sample of Mix, with its value when `Hear`; both paths share it so they cannot drift apart.
+    template <bool Hear>
+    float Tick(float duckDown, float duckUp);
+    // How many samples from now on nothing but the voices' places can change (fades and the duck
+    // level at rest, no voice about to end); 0 when the next sample must be stepped one by one.
+    size_t SteadySamples(float duckDown, float duckUp) const;
     float FadeStep(float seconds) const;
 
     MixerSettings settings;

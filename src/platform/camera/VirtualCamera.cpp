@@ -109,8 +109,28 @@ Quaternion VirtualCamera::ShotRotation() const {
 }
 
 Vector3 VirtualCamera::ShotPosition(const Vector3& followPosition, float aspect) const {
+    if (!framing || !(aspect > 0)) return followPosition + followOffset;
+    ShotInputs inputs;
+    inputs.followPosition = followPosition;
+    inputs.aspect = aspect;
+    inputs.fieldOfView = fieldOfView;
+    inputs.followOffset = followOffset;
+    inputs.lookAtOffset = lookAtOffset;
+    inputs.marginSide = frameMarginSide;
+    inputs.marginTop = frameMarginTop;
+    inputs.marginBottom = frameMarginBottom;
+    inputs.boxMin = framedBox.min;
+    inputs.boxMax = framedBox.max;
+    if (SqrLength(lookAtOffset - followOffset) < 1e-8f) inputs.heldRotation = GetTransform().GetRotation();
+    if (hasLastShot && inputs == lastShot) return lastShotPosition;
+    lastShotPosition = FramedShot(followPosition, aspect);
+    lastShot = inputs;
+    hasLastShot = true;
+    return lastShotPosition;
+}
+
+Vector3 VirtualCamera::FramedShot(const Vector3& followPosition, float aspect) const {
     const Vector3 unframed = followPosition + followOffset;
-    if (!framing || !(aspect > 0)) return unframed;
     const Quaternion rotation = ShotRotation();
     const Vector3 right = RightOf(rotation), up = UpOf(rotation), forward = ForwardOf(rotation);
     Vector3 ground = glm::cross(right, Vectors::Up);

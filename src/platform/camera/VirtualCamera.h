@@ -48,6 +48,23 @@ public:
     bool CutPending() const { return cutPending; }
 
 private:
+    // Everything a framed shot depends on: the last one is given again while none of it changes
+    // (a runner standing still), as working one out searches for the distance to back away by.
+    struct ShotInputs {
+        Vector3 followPosition{0, 0, 0};
+        float aspect = 0;
+        float fieldOfView = 0;
+        Vector3 followOffset{0, 0, 0}, lookAtOffset{0, 0, 0};
+        float marginSide = 0, marginTop = 0, marginBottom = 0;
+        Vector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+        Quaternion heldRotation{1, 0, 0, 0};  // read only when the offsets give no direction
+        bool operator==(const ShotInputs&) const = default;
+    };
+    Vector3 FramedShot(const Vector3& followPosition, float aspect) const;
+    mutable bool hasLastShot = false;
+    mutable ShotInputs lastShot;
+    mutable Vector3 lastShotPosition{0, 0, 0};
+
     friend class CameraBrain;
     bool framing = false;
     Bounds framedBox;

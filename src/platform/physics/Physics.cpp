@@ -261,6 +261,9 @@ void PhysicsSystem::DispatchContacts() {
     if (events.empty()) return;
     // Callbacks may switch objects off or create new ones; walk a copy.
     contactCopy.clear();
+    // As much room as the world keeps for its reports: the copy grows once, not with each new
+    // record of touching pairs.
+    contactCopy.reserve(events.capacity());
     for (const auto& e : events) contactCopy.push_back({e.a, e.b, e.trigger});
     auto alive = [](Collider* c) { return c && c->IsAlive() && c->GetGameObject()->activeInHierarchy(); };
     for (const NewContact& e : contactCopy) {

@@ -55,28 +55,40 @@ private:
         bool loading = false;
         bool ready = false;
     };
+    // One callback waiting for its time. A plain record, not a closure: queueing and delivering
+    // callbacks allocates nothing. `unit` points at the key of `units`, which never moves.
+    enum class Fire { SdkInitialized, LoadDone, FailedToDisplay, Displayed, ShowEnds, Hidden };
     struct Pending {
-        double due;
-        uint64_t order;
-        std::function<void()> fire;
+        double due = 0;
+        uint64_t order = 0;
+        Fire fire = Fire::SdkInitialized;
+        bool rewarded = false;
+        const std::string* unit = nullptr;
+        bool ok = false;       // LoadDone
+        int32_t code = 0;      // LoadDone (on failure), FailedToDisplay
+        uint64_t showId = 0;   // ShowEnds
+        AdShowStep step{};     // ShowEnds
     };
     void Load(bool rewarded, const std::string& unit);
     bool IsReady(bool rewarded, const std::string& unit) const;
     void Show(bool rewarded, const std::string& unit);
-    void At(double due, std::function<void()> fire);
+    void At(double due, Pending callback);
+    void Deliver(const Pending& callback);
+    // The unit's entry, made on first use; the returned key lives as long as the provider.
+    std::pair<const std::string, Unit>& UnitEntry(bool rewarded, const std::string& unit);
     void EndShow(uint64_t showId, bool rewarded, const std::string& unit, const AdShowStep& step);
 
     AdScript script;
     std::string sdkKey;
     bool initialized = false;
-    std::map<std::pair<bool, std::string>, Unit> units;
+    std::map<std::string, Unit, std::less<>> units[2];  // interstitial, rewarded
     std::vector<Pending> pending;
     uint64_t nextOrder = 0;
     double now = 0;
     // The advert on screen.
     bool showing = false;
     bool showingRewarded = false;
-    std::string showingUnit;
+    const std::string* showingUnit = nullptr;
     uint64_t showId = 0;
     double showEnds = 0;
 };

@@ -4,6 +4,7 @@
 // handlers on the game thread, from `Pump`, in the order the handlers subscribed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,28 +16,59 @@ namespace tf {
 
 // One SDK event with the handlers subscribed to it, called in subscription order. Each handler is
 // tagged with its owner so a service that goes away can take all of its handlers back at once.
+// Raising allocates nothing: a handler may subscribe or unsubscribe (itself included) while the
+// event is being raised; a handler taken back is not called again, not even later in the same round,
+// and one subscribed during a round is first called in the next.
 template <class... Args>
 class AdEvent {
 public:
     using Handler = std::function<void(Args...)>;
 
-    void Subscribe(uint64_t owner, Handler handler) { handlers.push_back({owner, std::move(handler)}); }
+    void Subscribe(uint64_t owner, Handler handler) {
+        // The list does not move while a round walks it: the running handler lives in it.
+        (raising ? added : handlers).push_back({owner, std::move(handler), false});
+    }
     void Unsubscribe(uint64_t owner) {
-        std::erase_if(handlers, [owner](const Entry& e) { return e.owner == owner; });
+        std::erase_if(added, [owner](const Entry& e) { return e.owner == owner; });
+        if (!raising) {
+            std::erase_if(handlers, [owner](const Entry& e) { return e.owner == owner; });
+            return;
+        }
+        for (Entry& e : handlers)
+            if (e.owner == owner && !e.removed) {
+                e.removed = true;
+                swept = true;
+            }
     }
-    // Over a copy: a handler may subscribe or unsubscribe without upsetting this round.
-    void Raise(Args... args) const {
-        const std::vector<Entry> round = handlers;
-        for (const Entry& e : round) e.handler(args...);
+    void Raise(Args... args) {
+        ++raising;
+        for (size_t i = 0, n = handlers.size(); i < n; ++i)
+            if (!handlers[i].removed) handlers[i].handler(args...);
+        if (--raising == 0) Sweep();
     }
-    size_t HandlerCount() const { return handlers.size(); }
+    size_t HandlerCount() const {
+        return added.size() + static_cast<size_t>(std::count_if(handlers.begin(), handlers.end(),
+                                                                [](const Entry& e) { return !e.removed; }));
+    }
 
 private:
     struct Entry {
         uint64_t owner;
         Handler handler;
+        bool removed;
     };
+    // After the outermost round: marked handlers go, handlers added meanwhile join in order.
+    void Sweep() {
+        if (swept) std::erase_if(handlers, [](const Entry& e) { return e.removed; });
+        swept = false;
+        for (Entry& e : added) handlers.push_back(std::move(e));
+        added.clear();
+    }
+
     std::vector<Entry> handlers;
+    std::vector<Entry> added;  // subscribed during a round
+    int raising = 0;           // rounds under way (a handler may raise the event again)
+    bool swept = false;        // a handler was marked during a round
 };
 
 class AdProvider {

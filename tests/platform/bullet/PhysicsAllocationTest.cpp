@@ -76,5 +76,38 @@ TEST(Allocation, IdleStepAndRaysAllocateNothing) {
     btAlignedAllocSetCustom(nullptr, nullptr);
 }
 
+// The winning tiles grow for seconds while runners stand on them: rescaling every step, each
+// kind of shape, with its pairs touching, takes nothing from the heap either.
+TEST(Allocation, RescalingEveryStepAllocatesNothing) {
+    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    {
+        PhysicsWorld world;
+        BodyDesc pillar = Runner();
+        pillar.dynamic = false;
+        const BodyDesc shapes[] = {BoxTile({0.8f, kTileHeight / 2, 0.8f}), PrismTile(6), PrismTile(3), pillar,
+                                   Ball(0.5f)};
+        std::vector<BodyId> tiles;
+        for (size_t i = 0; i < std::size(shapes); ++i) {
+            BodyDesc d = shapes[i];
+            d.dynamic = false;
+            tiles.push_back(world.Create(d, kTileCentre + Vector3(i * 3.0f, 0, 0), IdentityRotation()));
+            world.Create(Runner(), {i * 3.0f, 0.1f, 0}, IdentityRotation());
+        }
+        int step = 0;
+        auto frame = [&] {
+            ++step;
+            for (BodyId t : tiles) world.SetScale(t, {1, 1, 1 + 0.002f * static_cast<float>(step)});
+            world.Step(kStep);
+        };
+        for (int i = 0; i < 100; ++i) frame();
+        armed = true;
+        for (int i = 0; i < 100; ++i) frame();
+        armed = false;
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(world.GetScale(tiles[0]).z, 1 + 0.002f * 200);
+    }
+    btAlignedAllocSetCustom(nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace tf

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace tf {
 namespace {
@@ -173,6 +174,51 @@ INSTANTIATE_TEST_SUITE_P(Tiles, TileScale,
                                          ScaleCase{"Hexagon", PrismTile(6, 0.5f), 0.8f},
                                          ScaleCase{"Triangle", PrismTile(3, 0.5f), 0.8f}),
                          [](const auto& info) { return info.param.name; });
+
+// A body rescaled in place collides and is hit by rays exactly as one made at that scale, after
+// any number of rescales through other sizes (a tile grows frame by frame, then shrinks).
+TEST(TileRescale, MatchesAShapeMadeAtThatScale) {
+    BodyDesc pillar = Runner();
+    pillar.dynamic = false;
+    const std::pair<const char*, BodyDesc> shapes[] = {
+        {"box", BoxTile({0.5f, kTileHeight / 2, 0.5f})}, {"hexagon", PrismTile(6, 0.5f)},
+        {"triangle", PrismTile(3, 0.5f)}, {"capsule", pillar}, {"sphere", Ball(0.5f)}};
+    const Vector3 target{1.3f, 0.7f, 2.1f};
+    for (const auto& [name, desc] : shapes) {
+        SCOPED_TRACE(name);
+        BodyDesc fixed = desc;
+        fixed.dynamic = false;
+        fixed.shape.center = {0.1f, 0, -0.2f};
+        PhysicsWorld made, grown;
+        BodyDesc atTarget = fixed;
+        atTarget.scale = target;
+        made.Create(atTarget, kTileCentre, IdentityRotation());
+        const BodyId b = grown.Create(fixed, kTileCentre, IdentityRotation());
+        for (float z : {1.5f, 3.0f, 0.0f}) grown.SetScale(b, {1, 1, z});
+        grown.SetScale(b, target);
+
+        for (float x = -1.5f; x <= 1.5f; x += 0.25f)
+            for (float z = -2; z <= 2; z += 0.25f) {
+                PhysicsWorld::RayHit ha, hb;
+                const bool hitA = made.RayCast({x, 3, z}, {0.1f, -1, 0.05f}, kInf, ha);
+                ASSERT_EQ(grown.RayCast({x, 3, z}, {0.1f, -1, 0.05f}, kInf, hb), hitA) << x << " " << z;
+                if (!hitA) continue;
+                EXPECT_EQ(ha.distance, hb.distance);
+                EXPECT_EQ(ha.normal, hb.normal);
+            }
+        // A ball dropped off-centre bounces and rolls off the same way, to the bit.
+        const BodyId ballA = made.Create(Ball(0.2f), {0.35f, 1.5f, 0.6f}, IdentityRotation());
+        const BodyId ballB = grown.Create(Ball(0.2f), {0.35f, 1.5f, 0.6f}, IdentityRotation());
+        for (int i = 0; i < 150; ++i) {
+            made.Step(kStep);
+            grown.Step(kStep);
+            ASSERT_EQ(made.NewContacts().size(), grown.NewContacts().size()) << "step " << i;
+        }
+        EXPECT_EQ(made.GetPosition(ballA), grown.GetPosition(ballB));
+        EXPECT_EQ(made.GetVelocity(ballA), grown.GetVelocity(ballB));
+        EXPECT_GT(glm::length(made.GetPosition(ballA) - Vector3(0.35f, 1.5f, 0.6f)), 0.1f) << "the ball moved";
+    }
+}
 
 TEST(TileScaleHeight, ScalingYKeepsTheCentreAndMovesTheTop) {
     PhysicsWorld world;

@@ -168,6 +168,12 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
 
     explicit Impl(const Vector3& gravity) {
+        // A pair is at most one manifold from the pool: with room for the whole pool a step never
+        // grows these, however many pairs touch at once.
+        const size_t pairs = static_cast<size_t>(PoolSizes().m_defaultMaxPersistentManifoldPoolSize);
+        touching.reserve(pairs);
+        touchingNow.reserve(pairs);
+        events.reserve(pairs);
         world.setGravity(ToBt(gravity));
         // Process-wide in Bullet; every world sets the same rule.
         gCalculateCombinedFrictionCallback = MeanFriction;
@@ -381,10 +387,11 @@ void PhysicsWorld::GetPose(BodyId id, Vector3& position, Quaternion& rotation) c
 }
 
 Vector3 PhysicsWorld::GetPosition(BodyId id) const {
-    Vector3 position;
-    Quaternion rotation;
-    GetPose(id, position, rotation);
-    return position;
+    const Impl::Body* body = impl->Find(id);
+    if (!body) return Vectors::Zero;
+    // The origin alone, the same arithmetic as the whole pose's without turning the basis into a
+    // quaternion.
+    return FromBt(body->rigid->getWorldTransform()(-body->geometry.Offset()));
 }
 
 void PhysicsWorld::SetScale(BodyId id, Vector3 scale) {
@@ -398,9 +405,10 @@ void PhysicsWorld::SetScale(BodyId id, Vector3 scale) {
         impl->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(rigid->getBroadphaseHandle(),
                                                                         &impl->dispatcher);
     body->scale = scale;
-    body->geometry = ShapeGeometry(body->desc.shape, scale);
-    std::unique_ptr<btConvexShape> old = std::move(body->shape);
-    body->shape = body->geometry.BuildShape();
+    // The shape is rewritten in place: a winning tile grows every frame, and its shape keeps the
+    // same kind and the same number of points.
+    body->geometry.Rescale(body->desc.shape, scale);
+    body->geometry.UpdateShape(*body->shape);
     rigid->setCollisionShape(body->shape.get());
     const btTransform t = origin * btTransform(btQuaternion::getIdentity(), body->geometry.Offset());
     rigid->setWorldTransform(t);

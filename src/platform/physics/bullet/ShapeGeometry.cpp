@@ -1,6 +1,7 @@
 #include "platform/physics/bullet/ShapeGeometry.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -13,8 +14,17 @@ btScalar Thick(btScalar v) { return std::max(std::fabs(v), btScalar(ShapeGeometr
 
 }  // namespace
 
-ShapeGeometry::ShapeGeometry(const ShapeDesc& shape, const Vector3& scale)
-    : kind(shape.kind), offset(shape.center.x * scale.x, shape.center.y * scale.y, shape.center.z * scale.z) {
+ShapeGeometry::ShapeGeometry(const ShapeDesc& shape, const Vector3& scale) { Rescale(shape, scale); }
+
+void ShapeGeometry::Rescale(const ShapeDesc& shape, const Vector3& scale) {
+    kind = shape.kind;
+    offset = btVector3(shape.center.x * scale.x, shape.center.y * scale.y, shape.center.z * scale.z);
+    planes.clear();
+    corners.clear();
+    halfExtents = btVector3(0, 0, 0);
+    halfHeight = 0;
+    radius = 0;
+    halfSegment = 0;
     const btVector3 s(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
     switch (kind) {
         case ShapeDesc::Box: {
@@ -73,23 +83,9 @@ std::unique_ptr<btConvexShape> ShapeGeometry::BuildShape() const {
             return box;
         }
         case ShapeDesc::Prism: {
-            // A hull's collision skin lies `margin` outside its points, so the points move inwards by
-            // it: the faces (and the top that runners stand on) end up where the tile ends.
-            btScalar apothem = halfHeight;
-            for (size_t i = 0; i < corners.size(); ++i) apothem = std::min(apothem, planes[i].offset);
-            const btScalar margin = std::min(btScalar(kHullMargin), apothem / 4);
             auto hull = std::make_unique<btConvexHullShape>();
-            const size_t n = corners.size();
-            for (size_t i = 0; i < n; ++i) {
-                // Both edges at this corner move inwards by `margin`; their new meeting point.
-                const btVector3& before = planes[(i + n - 1) % n].normal;
-                const btVector3& after = planes[i].normal;
-                const btVector3 inward = -(before + after) * (margin / (1 + before.dot(after)));
-                const btVector3 c = corners[i] + inward;
-                hull->addPoint(btVector3(c.x(), halfHeight - margin, c.z()), false);
-                hull->addPoint(btVector3(c.x(), margin - halfHeight, c.z()), false);
-            }
-            hull->setMargin(margin);
+            for (size_t i = 0; i < 2 * corners.size(); ++i) hull->addPoint(btVector3(0, 0, 0), false);
+            hull->setMargin(HullPoints(hull->getUnscaledPoints()));
             hull->recalcLocalAabb();
             return hull;
         }
@@ -99,6 +95,52 @@ std::unique_ptr<btConvexShape> ShapeGeometry::BuildShape() const {
             return std::make_unique<btSphereShape>(radius);
     }
     return std::make_unique<btSphereShape>(radius);
+}
+
+// A hull's collision skin lies `margin` outside its points, so the points move inwards by it: the
+// faces (and the top that runners stand on) end up where the tile ends.
+btScalar ShapeGeometry::HullPoints(btVector3* points) const {
+    btScalar apothem = halfHeight;
+    for (size_t i = 0; i < corners.size(); ++i) apothem = std::min(apothem, planes[i].offset);
+    const btScalar margin = std::min(btScalar(kHullMargin), apothem / 4);
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Both edges at this corner move inwards by `margin`; their new meeting point.
+        const btVector3& before = planes[(i + n - 1) % n].normal;
+        const btVector3& after = planes[i].normal;
+        const btVector3 inward = -(before + after) * (margin / (1 + before.dot(after)));
+        const btVector3 c = corners[i] + inward;
+        points[2 * i] = btVector3(c.x(), halfHeight - margin, c.z());
+        points[2 * i + 1] = btVector3(c.x(), margin - halfHeight, c.z());
+    }
+    return margin;
+}
+
+// Each shape is overwritten with a fresh one built on the stack (no heap), so its numbers come out
+// exactly as a newly built shape's would; a hull keeps its point buffer, whose size never changes.
+void ShapeGeometry::UpdateShape(btConvexShape& shape) const {
+    switch (kind) {
+        case ShapeDesc::Box: {
+            auto& box = static_cast<btBoxShape&>(shape);
+            box = btBoxShape(halfExtents);
+            box.setMargin(std::min(
+                {btScalar(kHullMargin), halfExtents.x() / 2, halfExtents.y() / 2, halfExtents.z() / 2}));
+            return;
+        }
+        case ShapeDesc::Prism: {
+            auto& hull = static_cast<btConvexHullShape&>(shape);
+            assert(static_cast<size_t>(hull.getNumPoints()) == 2 * corners.size());
+            hull.setMargin(HullPoints(hull.getUnscaledPoints()));
+            hull.recalcLocalAabb();
+            return;
+        }
+        case ShapeDesc::Capsule:
+            static_cast<btCapsuleShape&>(shape) = btCapsuleShape(radius, 2 * halfSegment);
+            return;
+        case ShapeDesc::Sphere:
+            static_cast<btSphereShape&>(shape) = btSphereShape(radius);
+            return;
+    }
 }
 
 bool ShapeGeometry::RayCast(const btVector3& origin, const btVector3& direction, btScalar maxDistance,

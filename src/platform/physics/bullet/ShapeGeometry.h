@@ -25,8 +25,14 @@ public:
     ShapeGeometry() = default;
     // `shape` must already be sanitised (see PhysicsWorld.cpp); `scale` is the object's world scale.
     ShapeGeometry(const ShapeDesc& shape, const Vector3& scale);
+    // The same geometry at a new scale, in the buffers it already holds: a tile growing frame by
+    // frame allocates nothing.
+    void Rescale(const ShapeDesc& shape, const Vector3& scale);
 
     std::unique_ptr<btConvexShape> BuildShape() const;
+    // Makes `shape`, one that BuildShape made from this geometry's kind, the shape BuildShape would
+    // make now, in place.
+    void UpdateShape(btConvexShape& shape) const;
     // Shape centre in the body frame, scaled.
     const btVector3& Offset() const { return offset; }
 
@@ -37,6 +43,9 @@ public:
                  btScalar& distance, btVector3& normal) const;
 
 private:
+    // The hull of a prism: its points pulled in by `margin`, written to `points` (2 × corners).
+    btScalar HullPoints(btVector3* points) const;
+
     struct Plane {
         btVector3 normal;  // outward, unit length
         btScalar offset;   // normal · point on the plane
