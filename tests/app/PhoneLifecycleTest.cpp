@@ -45,6 +45,22 @@ void Write(const fs::path& file, const std::string& text) {
     out << text;
 }
 
+// A headless menu run from a pinned store in `dir`, on a fixed clock, driven by `script`.
+Options MenuRun(const TempDir& dir, const fs::path& script) {
+    Options o;
+    o.headless = true;
+    o.seed = 3;
+    o.now = 1798106400;  // 2026-12-24T10:00:00Z
+    o.dataDir = (dir.Path() / "data").string();
+    o.inputFile = script.string();
+    return o;
+}
+
+bool Shown(Game& game, const char* name) {
+    GameObject* g = game.GetScene().FindByName(name);
+    return g && g->activeInHierarchy();
+}
+
 // The log without the lines of the app's own pause, which only a run with a gap has.
 std::string WithoutPauseLines(const std::string& log) {
     std::istringstream in(log);
@@ -101,19 +117,11 @@ TEST(PhoneBackTest, BackClosesTheOpenScreenAndLeavesFromTheMainMenu) {
           "40 click SettingsButton\n42 back\n"
           "50 click FortuneButton\n52 back\n"
           "60 back\n");
-    Options o;
-    o.headless = true;
-    o.seed = 3;
-    o.now = 1798106400;  // 2026-12-24T10:00:00Z
-    o.dataDir = (dir.Path() / "data").string();
-    o.inputFile = script.string();
+    const Options o = MenuRun(dir, script);
     Game game;
     std::string error;
     ASSERT_EQ(game.Init(o, error), kExitOk) << error;
-    auto shown = [&](const char* name) {
-        GameObject* g = game.GetScene().FindByName(name);
-        return g && g->activeInHierarchy();
-    };
+    auto shown = [&](const char* name) { return Shown(game, name); };
     const struct {
         long open, back;
         const char* screen;
@@ -143,19 +151,11 @@ TEST(PhoneBackTest, BackWaitsWhileTheWheelTurns) {
     testing::PinAuthoredVariant(dir.Path() / "data");
     const fs::path script = dir.Path() / "wheel.tfinput";
     Write(script, "10 click FortuneButton\n140 click WheelSpin\n142 back\n1500 back\n");
-    Options o;
-    o.headless = true;
-    o.seed = 3;
-    o.now = 1798106400;
-    o.dataDir = (dir.Path() / "data").string();
-    o.inputFile = script.string();
+    const Options o = MenuRun(dir, script);
     Game game;
     std::string error;
     ASSERT_EQ(game.Init(o, error), kExitOk) << error;
-    auto shown = [&](const char* name) {
-        GameObject* g = game.GetScene().FindByName(name);
-        return g && g->activeInHierarchy();
-    };
+    auto shown = [&](const char* name) { return Shown(game, name); };
     auto closeOffered = [&] {
         GameObject* close = game.GetScene().FindByName("WheelClose");
         Button* b = close ? close->GetComponent<Button>() : nullptr;
