@@ -49,7 +49,8 @@ int RunOnce(const fs::path& dataDir, bool headless = true) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A returning player: the progress store already exists.
+// A returning player: the progress store already exists, and with it the record that a full check
+// passed on this content with this binary, so the start checks nothing (target: 15 ms).
 void BM_ColdStartHeadless(benchmark::State& state) {
     const fs::path dir = ScratchDir();
     if (RunOnce(dir) != 0) return state.SkipWithError("the game did not run (" TILEFALL_BIN_PATH ")");
@@ -60,7 +61,8 @@ void BM_ColdStartHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// A first start: the store is created too.
+// A first start: the store is created too, and every level and template is built once to be
+// checked before the record of it is written.
 void BM_FirstStartHeadless(benchmark::State& state) {
     const fs::path root = ScratchDir();
     int n = 0;

@@ -1,7 +1,8 @@
 // Whole-frame cost of the game headless on hexagon colour levels of three floor sizes, with their
-// computer runners kept moving, each timed beside a bare physics step of the same bodies moved the
-// same way; the heap allocations of every timed frame are counted. The figures we track are the
-// ratio of a frame to a bare step (counter "frame/step") and allocations per frame ("allocs/frame").
+// computer runners kept moving, each timed beside bare physics steps of the same bodies moved the
+// same way, as many steps as the game's frame ran; the heap allocations of every timed frame are
+// counted. The figures we track are the ratio of the game's frames to the bare steps of the same
+// frames (counter "frame/step") and allocations per frame ("allocs/frame").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -197,32 +198,49 @@ struct BareWorld {
     }
 };
 
-// One game frame and one bare step in turn, so that the ratio holds while the machine's speed
-// drifts; the benchmark's own time is the game frame's.
+// Counts the game's physics steps, so that the bare world runs exactly as many: at 60 frames a
+// second and 50 steps, five frames in six run a step and the sixth none.
+class StepCounter : public SceneSystem {
+public:
+    explicit StepCounter(Scene&) {}
+    void FixedStep(float) override { ++steps; }
+    long steps = 0;
+};
+
+// One game frame and then the bare steps of as many physics steps as it ran, in turn, so that the
+// ratio holds while the machine's speed drifts; the benchmark's own time is the game frame's.
+// "frame/step" compares the same simulated time on both sides; "frame/one step" is a frame
+// against a single bare step, the figure earlier rounds tracked.
 void BM_LevelFrame(benchmark::State& state) {
     LevelGame g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!g.ok) return state.SkipWithError("the game did not start");
     BareWorld bare(g);
+    StepCounter& gameSteps = g.game.GetScene().System<StepCounter>();
     double frameSeconds = 0, stepSeconds = 0;
-    long frames = 0;
+    long frames = 0, steps = 0;
     allocations = 0;
     for (auto _ : state) {
+        const long stepsBefore = gameSteps.steps;
         const auto t0 = Clock::now();
         counting = true;
         g.game.Frame(kFrame);
         counting = false;
         const auto t1 = Clock::now();
-        bare.Step();
+        const long frameSteps = gameSteps.steps - stepsBefore;
+        for (long i = 0; i < frameSteps; ++i) bare.Step();
         const auto t2 = Clock::now();
+        steps += frameSteps;
         const double frame = std::chrono::duration<double>(t1 - t0).count();
         frameSeconds += frame;
         stepSeconds += std::chrono::duration<double>(t2 - t1).count();
         ++frames;
         state.SetIterationTime(frame);
     }
-    if (!frames) return;
-    state.counters["bare_step_us"] = stepSeconds / frames * 1e6;
+    if (!frames || !steps) return;
+    state.counters["bare_step_us"] = stepSeconds / steps * 1e6;
     state.counters["frame/step"] = stepSeconds > 0 ? frameSeconds / stepSeconds : 0;
+    state.counters["frame/one step"] = stepSeconds > 0 ? (frameSeconds / frames) / (stepSeconds / steps) : 0;
+    state.counters["steps/frame"] = static_cast<double>(steps) / frames;
     state.counters["allocs/frame"] = static_cast<double>(allocations.load()) / frames;
     state.counters["colliders"] = static_cast<double>(g.game.GetScene().System<PhysicsSystem>().ColliderCount());
     state.counters["bodies"] = static_cast<double>(bare.world.BodyCount());

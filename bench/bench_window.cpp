@@ -4,6 +4,8 @@
 // every GL call the renderer makes, and the heap allocations of the game's frame and render
 // together (C++ allocations: the driver's own are not ours to count). The figures tracked are
 // "level/clear" (the level frame over the clear-and-swap, measured in turn in the same run),
+// "level/smooth_clear" (over the bare cost of a smoothed picture: a multisampled framebuffer like
+// the renderer's cleared, resolved into the window and swapped),
 // "draws/frame" (of them "mesh_draws/frame" instanced, for "meshes/frame" renderers),
 // "gl_calls/frame" and "allocs/frame" (of them "render_allocs/frame" the renderer's). Skipped with a message where no display
 // or GL is.
@@ -11,6 +13,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -86,6 +89,7 @@ struct Display {
         SDL_GL_SetSwapInterval(0);
         countingGl = CountingCopy(window.Gl());
         renderer = std::make_unique<GlRenderer>(countingGl);
+        renderer->SmoothWindowEdges(true);  // as the game's window draws
         if (!renderer->Init(reason)) return;
         ok = true;
     }
@@ -142,6 +146,49 @@ void ClearAndSwap(Display& d, const Vector2& size) {
     d.window.Swap();
 }
 
+// The bare cost of showing a smoothed picture: a multisampled framebuffer of the window's size,
+// as the renderer draws into, cleared and resolved into the window, then the swap. Made on first use.
+struct SmoothTarget {
+    unsigned fbo = 0, rbs[2] = {0, 0};
+    int width = 0, height = 0;
+};
+
+void SmoothClearAndSwap(Display& d, SmoothTarget& t, const Vector2& size) {
+    PumpEvents();
+    const GlApi& gl = d.window.Gl();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (!t.fbo) {
+        int maxSamples = 0;
+        gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const int samples = std::clamp(maxSamples, 0, 4);
+        gl.GenRenderbuffers(2, t.rbs);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, t.rbs[0]);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, t.rbs[1]);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        gl.GenFramebuffers(1, &t.fbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.rbs[0]);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.rbs[1]);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.Viewport(0, 0, w, h);
+    gl.ClearColor(0.5f, 0.8f, 1.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.window.Swap();
+}
+
+void FreeSmoothTarget(Display& d, SmoothTarget& t) {
+    const GlApi& gl = d.window.Gl();
+    if (t.fbo) gl.DeleteFramebuffers(1, &t.fbo);
+    if (t.rbs[0]) gl.DeleteRenderbuffers(2, t.rbs);
+    t = {};
+}
+
 // A level frame and a bare clear-and-swap in turn, so that the ratio holds while the machine's
 // speed drifts; the benchmark's own time is the level frame's.
 void BM_WindowedLevelFrame(benchmark::State& state) {
@@ -157,7 +204,8 @@ void BM_WindowedLevelFrame(benchmark::State& state) {
         d.renderer->Render(g.game.GetScene(), w, h);
         d.window.Swap();
     }
-    double levelSeconds = 0, clearSeconds = 0, gameSeconds = 0;
+    double levelSeconds = 0, clearSeconds = 0, smoothSeconds = 0, gameSeconds = 0;
+    SmoothTarget smooth;
     long frames = 0, draws = 0, meshDraws = 0, instances = 0, renderAllocations = 0;
     allocations = 0;
     glCalls = 0;
@@ -176,6 +224,8 @@ void BM_WindowedLevelFrame(benchmark::State& state) {
         gameSeconds += std::chrono::duration<double>(tGame - t0).count();
         ClearAndSwap(d, size);
         const auto t2 = Clock::now();
+        SmoothClearAndSwap(d, smooth, size);
+        smoothSeconds += std::chrono::duration<double>(Clock::now() - t2).count();
         const double level = std::chrono::duration<double>(t1 - t0).count();
         levelSeconds += level;
         clearSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -185,10 +235,13 @@ void BM_WindowedLevelFrame(benchmark::State& state) {
         ++frames;
         state.SetIterationTime(level);
     }
+    FreeSmoothTarget(d, smooth);
     if (!frames) return;
     const auto perFrame = [frames](double v) { return v / static_cast<double>(frames); };
     state.counters["clear_ms"] = perFrame(clearSeconds) * 1e3;
     state.counters["level/clear"] = clearSeconds > 0 ? levelSeconds / clearSeconds : 0;
+    state.counters["smooth_clear_ms"] = perFrame(smoothSeconds) * 1e3;
+    state.counters["level/smooth_clear"] = smoothSeconds > 0 ? levelSeconds / smoothSeconds : 0;
     state.counters["draws/frame"] = perFrame(static_cast<double>(draws));
     state.counters["mesh_draws/frame"] = perFrame(static_cast<double>(meshDraws));
     state.counters["meshes/frame"] = perFrame(static_cast<double>(instances));

@@ -38,6 +38,23 @@ namespace tf {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A sanitized build must see every allocation freed, so it leaks nothing on purpose.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kQuickExit = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kQuickExit = false;
+#else
+constexpr bool kQuickExit = true;
+#endif
+#else
+constexpr bool kQuickExit = true;
+#endif
+}  // namespace
+
+bool QuickExitBuild() { return kQuickExit; }
+
 Game::Game() : pause(std::make_unique<AppPause>()) {}
 
 Game::~Game() {
@@ -51,7 +68,12 @@ Game::~Game() {
     AdProvider::Install(nullptr);
     Prefs::Attach(nullptr);
     store.reset();
-    assets.reset();
+    // Nothing is written or closed in freeing the documents, and a process about to end gives
+    // their memory back at once: freeing them one by one only delays the exit.
+    if (leaveAssetsToExit && kQuickExit)
+        (void)assets.release();
+    else
+        assets.reset();
     if (fileSink) Log::RemoveSink(fileSink);
     if (stderrSink) Log::RemoveSink(stderrSink);
 }
@@ -99,10 +121,14 @@ int Game::Init(const Options& opts, std::string& error) {
     else WallClock::Release();
     RegisterGameComponents();
 
-    // Content: everything is read and checked before anything runs.
+    // Content: everything is read and checked before anything runs, unless the data folder records
+    // that a full check passed on these very files with this very program.
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     assets = std::make_unique<Assets>();
     LoadErrors errors;
-    LoadContent(*assets, content, errors, false);
+    ContentStart contentStart;
+    LoadContentForGame(assets, content, dataDir, errors, contentStart);
+    contentChecked = contentStart.checked;
     fs::path sceneFile = content / "scene.json";
     if (!errors.Empty()) {
         error = "content error:\n" + errors.Joined();
@@ -110,7 +136,6 @@ int Game::Init(const Options& opts, std::string& error) {
     }
 
     // Progress: a store that cannot be opened stops the game before anything is lost.
-    std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::string storeError;
     store = KeyValueStore::Open(dataDir, &storeError);
     if (!store) {
@@ -118,6 +143,11 @@ int Game::Init(const Options& opts, std::string& error) {
         return kExitStore;
     }
     Prefs::Attach(store.get());
+    // The folder exists now. A record not written costs the next start a full check, nothing more.
+    // A run that records or replays its input writes none: its data folder is part of what it
+    // reproduces, whichever program (the game, a test) plays it.
+    if (contentStart.record && options.recordFile.empty() && options.inputFile.empty())
+        WriteCheckRecord(dataDir, *contentStart.record);
 
     scene = std::make_unique<Scene>();
     scene->input.screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
@@ -225,7 +255,7 @@ void Game::Frame(float dt) {
     if (audio) audio->Advance(dt);
 }
 
-int RunGame(const std::vector<std::string>& args) {
+int RunGame(const std::vector<std::string>& args, bool endsProcess) {
     Options options;
     std::string error;
     if (!ParseOptions(args, options, error)) {
@@ -244,6 +274,7 @@ int RunGame(const std::vector<std::string>& args) {
         return RunBalance(options.contentDir.empty() ? Game::DefaultContentDir() : options.contentDir, options.seeds,
                           std::cout, std::cerr);
     Game game;
+    if (endsProcess) game.LeaveAssetsToExit();
     int code = game.Init(options, error);
     if (code != kExitOk) {
         std::cerr << "tilefall: " << error << (error.empty() || error.back() == '\n' ? "" : "\n");

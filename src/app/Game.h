@@ -45,6 +45,11 @@ public:
     Assets& GetAssets() { return *assets; }
     // Frames of the run so far, the held ones counted: the frame numbers of scripts and recordings.
     long FrameCount() const { return frames; }
+    // The process ends with this game: its documents are left to the system instead of being
+    // freed (not in sanitized builds, which must see everything freed).
+    void LeaveAssetsToExit() { leaveAssetsToExit = true; }
+    // Whether this start checked its content in full (see LoadContentForGame).
+    bool ContentChecked() const { return contentChecked; }
     // How many frames to run when --frames is not given: a recording's own length, else nothing.
     std::optional<long> ScriptFrames() const { return scriptFrames; }
 
@@ -68,9 +73,14 @@ private:
     long frames = 0;
     long heldFrames = 0;
     bool quitRequested = false;
+    bool contentChecked = false;
+    bool leaveAssetsToExit = false;
 };
 
-// The whole program: parse, init, run the frames, exit code.
-int RunGame(const std::vector<std::string>& args);
+// The whole program: parse, init, run the frames, exit code. `endsProcess`: the caller exits right
+// after (main), so what only frees memory may be left to the system.
+int RunGame(const std::vector<std::string>& args, bool endsProcess = false);
+// False in builds with a sanitizer, which must see every allocation freed before the exit.
+bool QuickExitBuild();
 
 }  // namespace tf

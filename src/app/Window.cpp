@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
@@ -54,7 +55,10 @@ bool Window::Open(const std::string& title, int width, int height, bool offscree
         return false;
     }
     videoStarted = true;
-    // Anti-aliasing is asked for on screen only; offscreen pictures get it from the renderer's framebuffer.
+    // Anti-aliasing is asked of the window on screen: a phone's tiled GPU resolves a multisampled
+    // window for free, and under a software driver it costs less per frame than a resolve of our own
+    // (though a few hundred milliseconds more to set up). Without such a window the renderer smooths
+    // edges in its own framebuffer (GlRenderer::SmoothWindowEdges); offscreen pictures always do.
     struct Attempt {
         bool es;
         int samples;
@@ -69,6 +73,7 @@ bool Window::Open(const std::string& title, int width, int height, bool offscree
         if (esOnly && !a.es) continue;
         if (TryContext(title, width, height, offscreen, a.es, a.samples)) {
             es = a.es;
+            samples = a.samples;
             break;
         }
         lastError = SDL_GetError();
@@ -95,6 +100,7 @@ bool Window::Open(const std::string& title, int width, int height, bool offscree
 void Window::Close() {
     if (context) SDL_GL_DeleteContext(context);
     context = nullptr;
+    samples = 0;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -159,6 +165,13 @@ int RunWindowed(Game& game, const Options& options) {
         std::cerr << "tilefall: " << kNoDisplayHint << "\n";
         return kExitBadArguments;
     }
+    // The glyph atlases are baked while the window and its GL context are made.
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } atlases{GlyphAtlas::BakeSharedAhead()};
     Window window;
     std::string error;
     if (!window.Open("Tilefall", options.width, options.height, offscreen, error)) {
@@ -177,20 +190,24 @@ int RunWindowed(Game& game, const Options& options) {
         }
     }
     GlRenderer renderer(window.Gl());
+    renderer.SmoothWindowEdges(!offscreen && window.Samples() == 0);
     if (!renderer.Init(error) || (offscreen && !renderer.UseOffscreenTarget(options.width, options.height, error))) {
         std::cerr << "tilefall: the renderer cannot start on " << window.ContextName() << ": " << error << "\n";
         return kExitBadArguments;
     }
     Log::Info("Window - " + window.ContextName());
-    // The speaker is a nicety: without one the game plays on in silence, said once in the log.
+    // The speaker is a nicety: without one the game plays on in silence, said once in the log. It
+    // is opened once the first picture is shown, since finding a device can take a tenth of a
+    // second; until then the sounds move on unheard, as they do without a device.
     SdlAudioDevice speaker;
-    if (!offscreen && AudioService::Current()) {
+    auto openSpeaker = [&speaker] {
+        if (!AudioService::Current()) return;
         std::string why;
         if (speaker.Open(*AudioService::Current(), why))
             Log::Info("Audio - " + speaker.Description());
         else
             Log::Info("Audio - no audio device (" + why + "); playing without sound");
-    }
+    };
 
     Scene& scene = game.GetScene();
     SdlInput sdl;
@@ -259,6 +276,12 @@ int RunWindowed(Game& game, const Options& options) {
         if (shotNow) return takePicture(size);
         if (offscreen) continue;
         window.Swap();
+        // The first picture is up: now the speaker, and the shaders it did not need rather than
+        // when a tile first dissolves (neither when this was the run's only frame).
+        if (i == 0 && frames != 1) {
+            openSpeaker();
+            renderer.PrepareRemainingShaders();
+        }
         // Without a vertical sync the loop would spin; a phone's 60 frames a second is plenty.
         const double spent = (SDL_GetPerformanceCounter() - last) / ticks;
         if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));

@@ -32,6 +32,8 @@ public:
     const GlApi& Gl() const { return gl; }
     // "OpenGL 4.5 (Core Profile) Mesa 22.3.6 on llvmpipe", for the log.
     const std::string& ContextName() const { return contextName; }
+    // Samples per pixel of the window's own framebuffer (0: the renderer smooths edges itself).
+    int Samples() const { return samples; }
     Vector2 WindowSize() const;
     Vector2 DrawableSize() const;
     void Swap();
@@ -44,6 +46,7 @@ private:
     bool videoStarted = false;
     GlApi gl;
     std::string contextName;
+    int samples = 0;
 };
 
 // Plays `game` in a window until it is closed, --frames runs out or the --screenshot picture is

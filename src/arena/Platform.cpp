@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "arena/ColourSymbols.h"
 #include "core/LevelPrefab.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/Scheduler.h"
 #include "platform/tween/FieldTween.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
@@ -20,6 +24,12 @@ namespace {
 
 constexpr const char* kDissolve = "_DissolveValue";
 constexpr float kImageFadeTime = 0.25f;
+// At the end of a task a tile runs at most a dissolve or a growth, a picture fade and the step
+// that switches it off; the rest is room for the screens and runners of the same moment.
+constexpr std::size_t kTweensPerTile = 3;
+constexpr std::size_t kStepsPerTile = 2;
+// Tiles alive in every scene: what the pools are kept ready for.
+std::size_t liveTiles = 0;
 
 
 // Letters only: multi-byte characters pass through untouched rather than being mangled byte by byte.
@@ -54,13 +64,42 @@ void Platform::Reflect(FieldReader& f) {
     f.Field("isItCoinPositionEmpty", isItCoinPositionEmpty);
 }
 
+void Platform::Awake() {
+    ++liveTiles;
+    PrepareForTheEnd();
+}
+
+void Platform::OnDestroy() {
+    --liveTiles;
+    PrepareCopyOf(nullptr);
+}
+
+void Platform::PrepareForTheEnd() {
+    Tweens().Reserve(kTweensPerTile * liveTiles);
+    GetScene().Delays().Reserve(kStepsPerTile * liveTiles);
+    const MeshRenderer* renderer = meshRenderer.Get();
+    PrepareCopyOf(renderer && !renderer->HasOwnMaterial() ? renderer->sharedMaterial : nullptr);
+}
+
+// Keeps one copy of the tile's material ready for its dissolve, and gives back the one made for
+// a material it no longer has.
+void Platform::PrepareCopyOf(const Material* asset) {
+    if (asset == preparedCopyOf) return;
+    if (preparedCopyOf) Material::DropPreparedCopy(preparedCopyOf);
+    preparedCopyOf = asset;
+    if (asset) asset->PrepareCopy();
+}
+
 void Platform::SetNewMaterial(Material* newMaterial) {
     if (!newMaterial) {
         Log::Warning("Platform - no material given to '" + GetGameObject()->name + "', it keeps its colour");
         return;
     }
     platformMaterial = newMaterial;
-    if (MeshRenderer* renderer = meshRenderer.Get()) renderer->SetSharedMaterial(newMaterial);
+    if (MeshRenderer* renderer = meshRenderer.Get()) {
+        renderer->SetSharedMaterial(newMaterial);
+        PrepareCopyOf(newMaterial);
+    }
     // Only the colour task judges tiles by colour; other tasks mark correct tiles their own way.
     LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     if (level && level->lvlType == LvlType::ColorTask) correctPlatform = newMaterial == level->aimMaterial;
@@ -138,6 +177,9 @@ void Platform::RemoveCurrentPlatform(float delay) {
     });
     MeshRenderer* renderer = meshRenderer.Get();
     if (!renderer) return;
+    // The dissolve takes the copy made ready for it, unless the renderer has one of its own already.
+    if (renderer->HasOwnMaterial()) PrepareCopyOf(nullptr);
+    preparedCopyOf = nullptr;
     Ref<MeshRenderer> target(renderer);
     // The renderer's own copy is fetched on every step: a later shared-material swap drops the
     // old copy, and the dissolve must never write into a freed one.

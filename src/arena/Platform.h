@@ -34,6 +34,8 @@ public:
 
     const char* TypeName() const override { return "Platform"; }
     void Reflect(FieldReader& f) override;
+    void Awake() override;
+    void OnDestroy() override;
 
     void SetNewMaterial(Material* newMaterial);
     void RenewColourSymbol();
@@ -50,6 +52,13 @@ public:
 
 private:
     static void FaceUp(Transform& onTop);
+    // The end of a task animates every tile in one frame; what that needs is made with the floor.
+    void PrepareForTheEnd();
+    void PrepareCopyOf(const Material* asset);
+
+    // The material whose copy, made ready for this tile's dissolve, still waits on its shelf; only
+    // its address is used, so a material freed before the tile does no harm.
+    const Material* preparedCopyOf = nullptr;
 };
 
 // Whether a tile's text reads as exactly this whole number ("7", "-3", "+12"); what a sum level

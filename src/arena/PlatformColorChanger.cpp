@@ -55,6 +55,7 @@ void PlatformColorChanger::RenewPlatformsMaterials() {
     Shuffle(bag, random);
 
     const std::vector<Ref<Platform>>& tiles = level->platformsInf;
+    floorSnapshot.reserve(tiles.size());
     if (bag.size() > tiles.size())
         Log::Warning("PlatformColorChanger - the counts add up to " + std::to_string(bag.size()) +
                      " tiles but the floor has " + std::to_string(tiles.size()) + "; the rest are not dealt");
@@ -64,15 +65,19 @@ void PlatformColorChanger::RenewPlatformsMaterials() {
         if (Platform* tile = tiles[k].Get()) tile->SetNewMaterial(bag[k]);
 }
 
+const std::vector<Ref<Platform>>& PlatformColorChanger::FloorSnapshot(const std::vector<Ref<Platform>>& tiles) {
+    floorSnapshot.assign(tiles.begin(), tiles.end());
+    return floorSnapshot;
+}
+
 void PlatformColorChanger::LevelColorFinish(Material* targetMaterial) {
     LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     const GameSettings* s = Settings();
     if (!level || !s) return;
     VFXManager* vfx = Singleton<VFXManager>::Instance();
-    // Copied: removing tiles must not be disturbed by anything that edits the level's list.
-    const std::vector<Ref<Platform>> tiles = level->platformsInf;
-    for (const auto& ref : tiles) {
-        Platform* tile = ref.Get();
+    const std::vector<Ref<Platform>>& tiles = FloorSnapshot(level->platformsInf);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        Platform* tile = tiles[i].Get();
         if (!tile) continue;
         if (!HasMaterial(*tile, targetMaterial)) {
             tile->RemoveCurrentPlatform(s->delayPlatformDis);
@@ -113,9 +118,9 @@ void PlatformColorChanger::VanishAllLeftPlatform() {
     LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     const GameSettings* s = Settings();
     if (!level || !s) return;
-    const std::vector<Ref<Platform>> tiles = level->platformsInf;
-    for (const auto& ref : tiles)
-        if (Platform* tile = ref.Get()) tile->RemoveCurrentPlatform(s->delayPlatformDis);
+    const std::vector<Ref<Platform>>& tiles = FloorSnapshot(level->platformsInf);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (Platform* tile = tiles[i].Get()) tile->RemoveCurrentPlatform(s->delayPlatformDis);
 }
 
 void PlatformColorChanger::DelayForPlatformScaling() {

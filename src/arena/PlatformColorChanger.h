@@ -26,6 +26,12 @@ public:
     void LevelPlayerColorFinish();
     void VanishAllLeftPlatform();
     void DelayForPlatformScaling();
+
+private:
+    // The floor as it was when the countdown ended: removing tiles must not be disturbed by
+    // anything that edits the level's list. Kept between levels so that the copy reuses its room.
+    const std::vector<Ref<Platform>>& FloorSnapshot(const std::vector<Ref<Platform>>& tiles);
+    std::vector<Ref<Platform>> floorSnapshot;
 };
 
 }  // namespace tf

@@ -28,17 +28,26 @@ Matrix4 CharacterAnimation::PoseOf(const std::string& state, float t) {
 }
 
 void CharacterAnimation::Add(const Ref<Animator>* animator) {
-    if (std::find(driven.begin(), driven.end(), animator) == driven.end()) driven.push_back(animator);
+    for (const Driven& d : driven)
+        if (d.field == animator) return;
+    driven.push_back({animator, {}, {}});
 }
 
-void CharacterAnimation::Remove(const Ref<Animator>* animator) { std::erase(driven, animator); }
+void CharacterAnimation::Remove(const Ref<Animator>* animator) {
+    std::erase_if(driven, [animator](const Driven& d) { return d.field == animator; });
+}
 
 void CharacterAnimation::AfterLateUpdate() {
-    for (const Ref<Animator>* field : driven) {
-        const Animator* animator = field->Get();
+    for (Driven& d : driven) {
+        Animator* animator = d.field->Get();
         if (!animator) continue;
-        if (MeshRenderer* body = animator->GetComponent<MeshRenderer>())
-            body->pose = PoseOf(animator->CurrentState(), animator->TimeInState());
+        MeshRenderer* body = d.meshOf.Get() == animator ? d.mesh.Get() : nullptr;
+        if (!body) {
+            body = animator->GetComponent<MeshRenderer>();
+            d.meshOf = Ref<Animator>(animator);
+            d.mesh = Ref<MeshRenderer>(body);
+        }
+        if (body) body->pose = PoseOf(animator->CurrentState(), animator->TimeInState());
     }
 }
 

@@ -17,6 +17,7 @@
 namespace tf {
 
 class Animator;
+class MeshRenderer;
 
 class CharacterAnimation : public SceneSystem {
 public:
@@ -33,7 +34,15 @@ public:
     void AfterLateUpdate() override;
 
 private:
-    std::vector<const Ref<Animator>*> driven;
+    // A driven field with the mesh found beside the state machine it last named: the first mesh
+    // renderer on that object stays the first while it lives (components are only ever added
+    // after it), so it is looked up again only when the machine changes or the mesh is gone.
+    struct Driven {
+        const Ref<Animator>* field = nullptr;
+        Ref<Animator> meshOf;
+        Ref<MeshRenderer> mesh;
+    };
+    std::vector<Driven> driven;
 };
 
 }  // namespace tf

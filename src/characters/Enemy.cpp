@@ -1,6 +1,7 @@
 #include "characters/Enemy.h"
 
 #include "arena/Platform.h"
+#include "characters/CameraFacing.h"
 #include "characters/CharacterAnimation.h"
 #include "characters/EnemyAI.h"
 #include "characters/EnemyLetterCounter.h"
@@ -181,7 +182,7 @@ void Enemy::IndicatorFacingCamera() {
     Text* tag = enemyIndicator.Get();
     Camera* camera = cameraInUse.Get();
     if (!tag || !camera) return;
-    tag->GetTransform().SetRotation(LookRotation(camera->GetTransform().Forward()));
+    tag->GetTransform().SetRotation(FacingCamera(*camera));
 }
 
 Material* Enemy::IdentifyPlatformMaterial() {

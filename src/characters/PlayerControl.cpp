@@ -6,6 +6,7 @@
 #include "arena/PlatformLetterCounter.h"
 #include "arena/Platform.h"
 #include "characters/CameraControl.h"
+#include "characters/CameraFacing.h"
 #include "characters/CharacterAnimation.h"
 #include "characters/FingerDirection.h"
 #include "core/GameConfig.h"
@@ -410,7 +411,7 @@ void PlayerControl::IndicatorFacingCamera() {
     GameObject* indicator = playerIndicator.Get();
     Camera* camera = mainCamera.Get();
     if (!indicator || !camera) return;
-    indicator->transform.SetRotation(LookRotation(camera->GetTransform().Forward()));
+    indicator->transform.SetRotation(FacingCamera(*camera));
 }
 
 }  // namespace tf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/CameraFacing.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/Sprite.h"
@@ -81,9 +82,10 @@ public:
         if (camera) {
             const Transform& view = camera->GetTransform();
             const Vector3 eye = view.GetPosition(), forward = view.Forward(), right = view.Right(), up = view.Up();
-            for (PlayerNameIndicator* i : tags) {
+            for (size_t n = 0; n < tags.size(); ++n) {
                 Entry e;
-                if (Measure(*i, eye, forward, right, up, e)) entries.push_back(e);
+                e.index = n;
+                if (Measure(*tags[n], eye, forward, right, up, e)) entries.push_back(e);
             }
         }
         // Lowest on screen first: it keeps its place, the ones above it make room.
@@ -110,10 +112,13 @@ public:
         }
         // Every tag eases to its row; one out of the layout eases back to its own place.
         const float k = dt > 0 ? 1.0f - std::exp(-kLiftRate * dt) : 0.0f;
-        for (PlayerNameIndicator* i : tags) {
-            float target = 0;
-            for (const Entry& e : entries)
-                if (e.tag == i) target = e.target;
+        // Each tag's row, by its place in the list: a hundred runners are a hundred look-ups,
+        // not a search of every entry for every tag.
+        targets.assign(tags.size(), 0.0f);
+        for (const Entry& e : entries) targets[e.index] = e.target;
+        for (size_t n = 0; n < tags.size(); ++n) {
+            PlayerNameIndicator* i = tags[n];
+            const float target = targets[n];
             float& lift = i->spreadLift;
             const bool placedNow = i->placedThisFrame;
             i->placedThisFrame = false;
@@ -133,6 +138,7 @@ public:
 private:
     struct Entry {
         PlayerNameIndicator* tag = nullptr;
+        size_t index = 0;  // the tag's place in `tags`
         float x = 0, y = 0, halfW = 0, halfH = 0;
         float rowStep = 0;   // a row on the view plane
         float rowWorld = 0;  // a row in world units
@@ -176,6 +182,7 @@ private:
     std::vector<PlayerNameIndicator*> tags;  // enabled ones, in the order they were switched on
     std::vector<Entry> entries;
     std::vector<Placed> placed;
+    std::vector<float> targets;  // this frame's row of each tag, by its place in `tags`
 };
 
 }  // namespace
@@ -239,7 +246,7 @@ void PlayerNameIndicator::LateUpdate() {
         camera = Camera::Main();
         cameraInUse = Ref<Camera>(camera);
     }
-    if (camera) tagObject->transform.SetRotation(LookRotation(camera->GetTransform().Forward()));
+    if (camera) tagObject->transform.SetRotation(FacingCamera(*camera));
 
     const float dt = Time::DeltaTime();
     if (hasLastBase && dt > 0) sinking = (lastBaseY - base.y) / dt > kSinkSpeed;

@@ -259,7 +259,7 @@ bool ReadObject(const Assets& assets, const std::filesystem::path& file, nlohman
 }  // namespace
 
 GameConfigVarList* LoadGameConfigVariants(Assets& assets, const std::filesystem::path& configDir, GameConfig& base,
-                                          LoadErrors& errors) {
+                                          LoadErrors& errors, bool checkLevels) {
     namespace fs = std::filesystem;
     const fs::path listFile = configDir / "variants.json";
     std::error_code ec;
@@ -309,7 +309,7 @@ GameConfigVarList* LoadGameConfigVariants(Assets& assets, const std::filesystem:
         reader.Finish();
         variant->Validate(errors);
         for (const Template* level : variant->LevelsVarient.LevelPrefabs)
-            if (level && checkedLevels.insert(level).second)
+            if (checkLevels && level && checkedLevels.insert(level).second)
                 base.Levels.largestWinningSet =
                     std::max(base.Levels.largestWinningSet, ValidateLevelDefinition(*level, errors));
         GameConfigVar* raw = variant.get();

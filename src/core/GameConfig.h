@@ -187,7 +187,8 @@ public:
 // the values of `base`, and checks them; faults go to `errors` with file, field and reason. Levels
 // that only a variant plays are checked like the base list, and `base.Levels.largestWinningSet`
 // grows to cover them. Without a variants.json there are no variants and nothing is reported.
+// `checkLevels` false leaves those levels to a check already made (largestWinningSet included).
 GameConfigVarList* LoadGameConfigVariants(Assets& assets, const std::filesystem::path& configDir, GameConfig& base,
-                                          LoadErrors& errors);
+                                          LoadErrors& errors, bool checkLevels = true);
 
 }  // namespace tf

@@ -65,7 +65,7 @@ const ItemRecord* ItemInfo(const Template* item) {
     auto it = cache.records.find(item);
     if (it != cache.records.end()) return it->second.get();
     std::unique_ptr<ItemRecord> record;
-    const auto& root = item->root;
+    const auto& root = item->Root();
     if (root.is_object() && root.contains("components") && root["components"].is_array()) {
         for (const auto& c : root["components"]) {
             if (!c.is_object() || !c.contains("type") || c["type"] != "Item") continue;

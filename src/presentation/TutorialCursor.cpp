@@ -67,6 +67,10 @@ void TutorialCursor::Awake() {
     sequence = Tweens().CreateSequence();
     sequence->SetOwner(OwnerId());
     ShowHand(false);
+    // A trail holds a point a dot and one more while the oldest is let go: room made now, so that
+    // the hand drawing its figures allocates nothing.
+    if (GameObject* dots = trailInfinitive.Get()) infinitiveTrail.points.reserve(dots->Children().size() + 1);
+    if (GameObject* dots = trailUpDown.Get()) upDownTrail.points.reserve(dots->Children().size() + 1);
 }
 
 void TutorialCursor::Update() {

@@ -75,6 +75,20 @@ void VFXManager::Awake() {
     highlightUse.assign(highlightEffectContainer.size(), 0);
     for (const auto& ref : highlightEffectContainer)
         highlightPoolScale.push_back(ref ? ref->transform.localScale : Vectors::One);
+    // Each highlight carries its tile follower from the start, idle until the highlight is given a
+    // tile, so that handing out highlights when a countdown ends adds no component.
+    size_t ringsMost = 0;
+    for (const auto& ref : highlightEffectContainer) {
+        GameObject* highlight = ref.Get();
+        if (!highlight) continue;
+        if (!highlight->GetComponent<VFXMeshLocator>())
+            highlight->AddComponent<VFXMeshLocator>()->Init(nullptr, nullptr, nullptr);
+        rings.clear();
+        highlight->GetComponentsInChildren<MeshRenderer>(rings, true);
+        ringsMost = std::max(ringsMost, rings.size());
+    }
+    rings.clear();
+    rings.reserve(ringsMost);
 }
 
 Vector3 VFXManager::PoolScale(size_t index) const {
@@ -95,7 +109,8 @@ void VFXManager::SetHighlightEffect(Transform& newTemperaryParent) {
     GameObject* highlight = highlightEffectContainer[index].Get();
     GameObject* tile = newTemperaryParent.GetGameObject();
 
-    VFXMeshLocator* locator = highlight->AddComponent<VFXMeshLocator>();
+    VFXMeshLocator* locator = highlight->GetComponent<VFXMeshLocator>();
+    if (!locator) locator = highlight->AddComponent<VFXMeshLocator>();
     locator->Init(highlight, tile, tile ? tile->GetChild(0) : nullptr);
     TakeTileShape(*highlight, locator->platformMesh.Get());
     highlight->SetActive(true);
@@ -161,7 +176,7 @@ void VFXManager::EmitConfetti(const Vector3& winnerPosition) {
 
 void VFXManager::TakeTileShape(GameObject& highlight, const MeshRenderer* tileMesh) {
     if (!tileMesh) return;
-    std::vector<MeshRenderer*> rings;
+    rings.clear();
     highlight.GetComponentsInChildren<MeshRenderer>(rings, true);
     for (MeshRenderer* ring : rings) {
         // A flat plate just inside the tile's outline: squares stay boxes, hexagons and triangles prisms.
@@ -176,17 +191,14 @@ void VFXManager::TakeTileShape(GameObject& highlight, const MeshRenderer* tileMe
 }
 
 void VFXManager::VFXToDeffault() {
-    Scene& scene = GetScene();
     GameObject* self = GetGameObject();
     for (size_t i = 0; i < highlightEffectContainer.size(); ++i) {
         GameObject* highlight = highlightEffectContainer[i].Get();
         if (!highlight) continue;
         if (i < highlightUse.size()) ++highlightUse[i];
-        if (VFXMeshLocator* locator = highlight->GetComponent<VFXMeshLocator>()) {
-            // It goes at the end of the frame; until then it must not pull the highlight back.
+        // Its follower stays with it, idle, for the next use.
+        if (VFXMeshLocator* locator = highlight->GetComponent<VFXMeshLocator>())
             locator->Init(nullptr, nullptr, nullptr);
-            scene.Destroy(locator);
-        }
         highlight->SetParent(self, false);
         highlight->transform.localPosition = Vectors::Zero;
         highlight->transform.localScale = PoolScale(i);

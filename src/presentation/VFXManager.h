@@ -39,11 +39,12 @@ public:
 
 private:
     int FirstFreeHighlight() const;
-    static void TakeTileShape(GameObject& highlight, const MeshRenderer* tileMesh);
+    void TakeTileShape(GameObject& highlight, const MeshRenderer* tileMesh);
     Vector3 PoolScale(size_t index) const;
 
     std::vector<Vector3> highlightPoolScale;  // each highlight's scale as the pool made it
     std::vector<uint32_t> highlightUse;       // bumped whenever a highlight is taken or handed back
+    std::vector<MeshRenderer*> rings;         // a highlight's plates, gathered when it takes a tile's shape
 };
 
 }  // namespace tf

@@ -43,6 +43,42 @@ TEST_F(PlatformTest, AVanishingTileSwitchesOffHalfWayThroughItsDissolve) {
     EXPECT_EQ(kit.grey->GetFloat("_DissolveValue"), 0.0f);
 }
 
+// Every tile keeps one copy of its colour ready, so that a whole floor dissolving in one frame
+// makes no copies then; the copy follows the tile's colour and goes back when it is not used.
+TEST_F(PlatformTest, ATileKeepsACopyOfItsColourReadyForItsDissolve) {
+    MakeLevel(json::array({Definition(LvlType::ColorTask, "Red")}));
+    const size_t greyBefore = kit.grey->PreparedCopies();
+    const size_t redBefore = kit.red->PreparedCopies();
+    Platform* tile = MakeTile();
+    ASSERT_EQ(tile->meshRenderer->sharedMaterial, kit.grey);
+    EXPECT_EQ(kit.grey->PreparedCopies(), greyBefore + 1);
+
+    tile->SetNewMaterial(kit.red);
+    EXPECT_EQ(kit.grey->PreparedCopies(), greyBefore) << "the copy of the old colour is given back";
+    EXPECT_EQ(kit.red->PreparedCopies(), redBefore + 1);
+
+    // A copy made before the colour was edited is brought up to date when the dissolve takes it.
+    const Color red = kit.red->color;
+    kit.red->color = Color(0.25f, 0.5f, 0.75f, 1);
+    tile->RemoveCurrentPlatform(0.5f);
+    Frames(2);
+    EXPECT_EQ(kit.red->PreparedCopies(), redBefore) << "the dissolve took the ready copy";
+    const Material* own = tile->meshRenderer->CurrentMaterial();
+    ASSERT_NE(own, kit.red);
+    EXPECT_EQ(own->color, kit.red->color);
+    EXPECT_EQ(own->name, kit.red->name + " (Instance)");
+    EXPECT_EQ(own->Asset(), kit.red);
+    EXPECT_GT(own->GetFloat("_DissolveValue"), 0.0f);
+    EXPECT_EQ(kit.red->GetFloat("_DissolveValue"), 0.0f) << "the shared colour is untouched";
+    kit.red->color = red;
+
+    // A tile that never dissolved gives its copy back when it goes.
+    Platform* kept = MakeTile();
+    EXPECT_EQ(kit.grey->PreparedCopies(), greyBefore + 1);
+    scene->DestroyImmediate(kept->GetGameObject());
+    EXPECT_EQ(kit.grey->PreparedCopies(), greyBefore);
+}
+
 TEST_F(PlatformTest, ATileMarkedToStayIgnoresRemoval) {
     Platform* tile = MakeTile();
     tile->SetVanishProhibition(true);

@@ -274,10 +274,12 @@ TEST_F(VFXManagerTest, LevelStartReturnsEveryEffectToRest) {
     Run(4);
 
     vfx->VFXToDeffault();
-    Run(1);  // the locators go at the end of the frame
+    Run(1);
     for (const auto& h : vfx->highlightEffectContainer) {
         EXPECT_FALSE(h->activeSelf());
-        EXPECT_EQ(h->GetComponent<VFXMeshLocator>(), nullptr);
+        const VFXMeshLocator* idle = h->GetComponent<VFXMeshLocator>();
+        ASSERT_NE(idle, nullptr) << "each highlight keeps its follower for the next use";
+        EXPECT_EQ(idle->platform.Get(), nullptr) << "and it follows no tile";
         EXPECT_EQ(h->GetParent(), root);
         ExpectNear(h->transform.localPosition, Vectors::Zero, "highlight position");
         ExpectNear(h->transform.localScale, Vector3(Kit::kHighlightScale), "highlight scale");
@@ -304,11 +306,16 @@ TEST_F(VFXManagerTest, LevelStartReturnsEveryEffectToRest) {
     EXPECT_TRUE(vfx->highlightEffectContainer[0]->activeSelf());
     EXPECT_TRUE(vfx->highlightEffectContainer[1]->activeSelf());
     EXPECT_EQ(Particles(vfx->highlightEffectContainer[1])->simulationSpeed, 1);
-    // The old locator went with the reset; each highlight follows only the new tile.
+    // The reset let go of the old tile; the two highlights taken again follow only the new one.
     std::vector<VFXMeshLocator*> locators;
     root->GetComponentsInChildren<VFXMeshLocator>(locators, true);
-    ASSERT_EQ(locators.size(), 2u);
-    for (VFXMeshLocator* l : locators) EXPECT_EQ(l->platform.Get(), next);
+    ASSERT_EQ(locators.size(), vfx->highlightEffectContainer.size()) << "one follower a highlight, never more";
+    size_t following = 0;
+    for (VFXMeshLocator* l : locators) {
+        EXPECT_TRUE(l->platform.Get() == next || l->platform.Get() == nullptr);
+        following += l->platform.Get() == next ? 1 : 0;
+    }
+    EXPECT_EQ(following, 2u);
 }
 
 // A service made by the accessor has no templates: empty pools, and every request is harmless.

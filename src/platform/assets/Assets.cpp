@@ -8,7 +8,16 @@
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <stb/stb_image.h>
+
+#include "platform/assets/JsonQuick.h"
+#include "platform/log/Log.h"
 
 #include "platform/audio/WavFile.h"
 #include "platform/scene/Scene.h"
@@ -74,40 +83,87 @@ Assets::~Assets() {
 
 Assets* Assets::Current() { return LiveAssets().empty() ? nullptr : LiveAssets().back(); }
 
-bool Assets::ParseJsonFile(const fs::path& file, nlohmann::json& out, LoadErrors& errors) const {
-    if (!contentDir.empty() && !InsideContent(file)) {
+bool Assets::ReadContentFile(const fs::path& file, std::string& text, LoadErrors& errors) const {
+    // A file of the stamp lies inside the folder (the stamp holds no link and follows none), so
+    // its path need not be resolved again; whether it is still the stamped file is told below.
+    const bool listed = readStamp && readStamp->Lists(file);
+    if (!listed && !contentDir.empty() && !InsideContent(file)) {
         errors.Add(file.string(), "", "lies outside the content folder " + contentDir.string() +
                                           " (a symbolic link leading out of it?); content is read only from inside it");
         return false;
     }
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
         errors.Add(file.string(), "", "is a folder, not a file");
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.Add(file.string(), "", "cannot be read (missing or not permitted)");
+    if (fd < 0) {
+        std::error_code ec;
+        if (fs::is_directory(file, ec))
+            errors.Add(file.string(), "", "is a folder, not a file");
+        else
+            errors.Add(file.string(), "", "cannot be read (missing or not permitted)");
         return false;
     }
     // Read up to one byte past the bound, so an oversized file is told apart from one of exactly the
     // bound. The first chunk is the size on disk, so a small file costs its own size and not the
     // bound's; that size is only a hint (a file may grow while read, a device has none).
-    std::string text;
-    const auto onDisk = fs::file_size(file, ec);
-    size_t chunk = ec ? 64 * 1024 : static_cast<size_t>(std::min<uintmax_t>(onDisk, kMaxFileBytes)) + 1;
-    while (in && text.size() <= kMaxFileBytes) {
+    text.clear();
+    size_t chunk = S_ISREG(st.st_mode) ? static_cast<size_t>(std::min<uintmax_t>(static_cast<uintmax_t>(st.st_size),
+                                                                                  kMaxFileBytes)) + 1
+                                       : 64 * 1024;
+    bool failed = false;
+    while (text.size() <= kMaxFileBytes) {
         const size_t have = text.size();
-        text.resize(have + std::min(chunk, kMaxFileBytes + 1 - have));
+        const size_t want = std::min(chunk, kMaxFileBytes + 1 - have);
+        text.resize(have + want);
         chunk = 64 * 1024;
-        in.read(text.data() + have, static_cast<std::streamsize>(text.size() - have));
-        text.resize(have + static_cast<size_t>(in.gcount()));
+        const ssize_t n = ::read(fd, text.data() + have, want);
+        if (n < 0 && errno == EINTR) {
+            text.resize(have);
+            continue;
+        }
+        text.resize(have + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        // A file of the stamp holds what the stamp says, which the check after the read confirms.
+        if (listed && text.size() == static_cast<size_t>(st.st_size)) break;
+        if (static_cast<size_t>(n) < want) {
+            // Short of what was asked: the end, most likely; a small read tells, without growing the text.
+            char probe[512];
+            const ssize_t more = ::read(fd, probe, sizeof probe);
+            if (more == 0) break;
+            if (more < 0 && errno != EINTR) {
+                failed = true;
+                break;
+            }
+            if (more > 0) text.append(probe, static_cast<size_t>(more));
+        }
+    }
+    if (readStamp) {
+        struct stat after {};
+        if (!(::fstat(fd, &after) == 0 && readStamp->Matches(file, after))) readAsStamped = false;
+    }
+    ::close(fd);
+    if (failed) {
+        errors.Add(file.string(), "", "cannot be read (missing or not permitted)");
+        return false;
     }
     if (text.size() > kMaxFileBytes) {
         errors.Add(file.string(), "", "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
                                           " MB, the most a content file may hold");
         return false;
     }
+    return true;
+}
+
+bool Assets::ParseJsonFile(const fs::path& file, nlohmann::json& out, LoadErrors& errors) const {
+    std::string text;
+    if (!ReadContentFile(file, text, errors)) return false;
     return ParseJsonText(text, file.string(), out, errors);
 }
 
@@ -118,6 +174,8 @@ bool Assets::ParseJsonText(const std::string& text, const std::string& file, nlo
                                  " MB, the most a content file may hold");
         return false;
     }
+    // Most content is plain JSON the quick reader takes; what it declines, the library judges.
+    if (ParseJsonQuickly(text, out)) return true;
     // Deep nesting is refused before parsing: everything that walks a value later recurses. A scan
     // of the text is much cheaper than the parser's per-value callback that would find it too.
     if (NestsDeeperThan(text, kMaxJsonDepth)) {
@@ -206,7 +264,29 @@ Sprite* Assets::AddSprite(const std::string& name, int width, int height) {
     return raw;
 }
 
-bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
+namespace {
+uint64_t checkBuildsMade = 0;
+}  // namespace
+
+uint64_t Assets::CheckBuildsMade() { return checkBuildsMade; }
+
+bool Assets::Load(const fs::path& dir, LoadErrors& errors) { return LoadFiles(dir, nullptr, errors, nullptr); }
+
+bool Assets::LoadChecked(const fs::path& dir, const ContentStamp& stamp, LoadErrors& errors,
+                         const std::vector<PictureSize>& knownPictures) {
+    readStamp = stamp;
+    readAsStamped = true;
+    return LoadFiles(dir, &*readStamp, errors, &knownPictures) && errors.Empty();
+}
+
+std::vector<Assets::PictureSize> Assets::PictureSizes() const {
+    std::vector<PictureSize> out;
+    for (const auto& [name, sprite] : sprites) out.push_back({name, sprite->width, sprite->height});
+    return out;
+}
+
+bool Assets::LoadFiles(const fs::path& dir, const ContentStamp* stamp, LoadErrors& errors,
+                       const std::vector<PictureSize>* knownPictures) {
     size_t before = errors.messages.size();
     contentDir = dir;
     std::error_code ec;
@@ -252,17 +332,29 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
     loadMaterials(dir / "materials.json");
     if (fs::is_regular_file(dir / "themes" / kThemeMaterials, ec)) loadMaterials(dir / "themes" / kThemeMaterials);
 
+    auto Known = [&](const std::string& name) -> const PictureSize* {
+        if (!knownPictures) return nullptr;
+        auto at = std::lower_bound(knownPictures->begin(), knownPictures->end(), name,
+                                   [](const PictureSize& p, const std::string& n) { return p.name < n; });
+        return at != knownPictures->end() && at->name == name ? &*at : nullptr;
+    };
     // Pictures: every PNG under sprites/, named by its file name without extension.
     fs::path spriteDir = dir / "sprites";
     if (fs::is_directory(spriteDir, ec)) {
         for (auto it = fs::directory_iterator(spriteDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file() || it->path().extension() != ".png") continue;
-            if (!InsideContent(it->path())) {
+            if (!(stamp && stamp->Lists(it->path())) && !InsideContent(it->path())) {
                 errors.Add(it->path().string(), "", "lies outside the content folder " + dir.string() +
                                                         " (a symbolic link leading out of it?); content is read only from inside it");
                 continue;
             }
             int w = 0, h = 0, comp = 0;
+            const std::string name = it->path().stem().string();
+            // A picture of checked content, its file unchanged (the stamp says so), has the size it had.
+            if (const PictureSize* known = Known(name); known && stamp && stamp->Lists(it->path())) {
+                AddSprite(name, known->width, known->height)->path = it->path().string();
+                continue;
+            }
             if (!stbi_info(it->path().c_str(), &w, &h, &comp)) {
                 errors.Add(it->path().string(), "", "is not a readable PNG picture");
                 continue;
@@ -273,10 +365,15 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
     }
 
     // Sounds: every WAV under sounds/, decoded now so a broken one shows at load, not mid-level.
+    // Checked content decoded them all once: they are decoded when first asked for.
     fs::path soundDir = dir / "sounds";
     if (fs::is_directory(soundDir, ec)) {
         for (auto it = fs::directory_iterator(soundDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file() || it->path().extension() != ".wav") continue;
+            if (stamp) {
+                pendingSounds[it->path().stem().string()] = it->path();
+                continue;
+            }
             auto sound = std::make_shared<Sound>();
             sound->name = it->path().stem().string();
             std::string why;
@@ -295,15 +392,21 @@ bool Assets::Load(const fs::path& dir, LoadErrors& errors) {
         if (f != dir / "themes" / kThemeMaterials) files.push_back(f);
     for (const auto& f : files) {
         nlohmann::json j;
-        if (!ParseJsonFile(f, j, errors)) continue;
+        std::string text;
+        if (stamp) {
+            if (!ReadContentFile(f, text, errors)) continue;
+        } else if (!ParseJsonFile(f, j, errors)) {
+            continue;
+        }
         std::string name = f.stem().string();
         if (templates.count(name)) {
             errors.Add(f.string(), "", "a template named \"" + name + "\" exists already (" + templates[name]->file + ")");
             continue;
         }
-        AddTemplate(name, std::move(j), f.string());
+        Template* added = AddTemplate(name, std::move(j), f.string());
+        if (stamp) added->SetPendingText(std::move(text));
     }
-    return errors.messages.size() == before;
+    return errors.messages.size() == before && (!stamp || readAsStamped);
 }
 
 void Assets::ValidateTemplates(LoadErrors& errors) const {
@@ -331,6 +434,7 @@ const Assets::CheckBuild& Assets::BuildForCheck(const Template& tpl) const {
     if (found != checkBuilds.end()) return found->second;
     if (!checkScene) checkScene = std::make_unique<Scene>();
     CheckBuild& b = checkBuilds[&tpl];
+    ++checkBuildsMade;
     SpawnOptions options;
     options.activate = false;
     options.uses = &b.uses;
@@ -404,7 +508,18 @@ void Assets::AddSound(std::shared_ptr<const Sound> sound) {
 
 std::shared_ptr<const Sound> Assets::FindSound(const std::string& name) const {
     auto it = sounds.find(name);
-    return it == sounds.end() ? nullptr : it->second;
+    if (it != sounds.end()) return it->second;
+    auto pending = pendingSounds.find(name);
+    if (pending == pendingSounds.end()) return nullptr;
+    // It decoded when the content was checked; a fault now is a file changed while the game ran.
+    auto sound = std::make_shared<Sound>();
+    sound->name = name;
+    std::string why;
+    const bool read = ReadWavFile(pending->second, *sound, why);
+    if (!read) Log::Error(pending->second.string() + ": " + why);
+    pendingSounds.erase(pending);
+    if (!read) return nullptr;
+    return sounds[name] = std::move(sound);
 }
 
 bool Assets::LoadText(const std::string& resourcePath, std::string& out) const {

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "platform/assets/ContentStamp.h"
 #include "platform/assets/LoadErrors.h"
 #include "platform/assets/Template.h"
 #include "platform/audio/Sound.h"
@@ -40,6 +42,25 @@ public:
 
     // Loads materials.json, sprites/*.png, sounds/*.wav, templates/**.json and levels/*.json from `contentDir`.
     bool Load(const std::filesystem::path& contentDir, LoadErrors& errors);
+    // The same files for content that a full check passed as `stamp` describes it: templates keep
+    // their text until first built, sounds are decoded when first asked for, every file read is
+    // compared with the stamp. False when a file no longer matches it (changed since, or reached
+    // through a link): the caller then loads and checks everything instead, in a fresh set.
+    // A picture's size, read from its PNG header at load: what a start on checked content may be given
+    // instead of opening every picture again.
+    struct PictureSize {
+        std::string name;
+        int width = 0;
+        int height = 0;
+    };
+    bool LoadChecked(const std::filesystem::path& contentDir, const ContentStamp& stamp, LoadErrors& errors,
+                     const std::vector<PictureSize>& knownPictures = {});
+    // Every picture loaded, with its size.
+    std::vector<PictureSize> PictureSizes() const;
+    // How many templates were built for checking, ever: what a start that trusts its check skips.
+    static uint64_t CheckBuildsMade();
+    // After LoadChecked: every content file read since (configuration, scene) was the stamp's too.
+    bool ReadAsStamped() const { return readAsStamped; }
     // Builds every template once in a scratch scene so broken fields and paths show at load time.
     // Also finds templates that name themselves through any chain of nested templates and fields.
     void ValidateTemplates(LoadErrors& errors) const;
@@ -107,6 +128,14 @@ public:
     }
 
 private:
+    bool LoadFiles(const std::filesystem::path& contentDir, const ContentStamp* stamp, LoadErrors& errors,
+                   const std::vector<PictureSize>* knownPictures);
+    // Reads a content file whole, with the bounds and messages of a content file. With `stamp`, the
+    // file must also be the one it describes (`matches` false otherwise).
+    bool ReadContentFile(const std::filesystem::path& file, std::string& text, LoadErrors& errors) const;
+    // Set by LoadChecked: the files it and later reads must match.
+    std::optional<ContentStamp> readStamp;
+    mutable bool readAsStamped = true;
     bool ParseJsonFile(const std::filesystem::path& file, nlohmann::json& out, LoadErrors& errors) const;
     void CheckTemplates(const std::vector<const Template*>& roots, LoadErrors& errors) const;
     friend class AssetsLoader;
@@ -118,7 +147,9 @@ private:
     std::map<std::string, std::unique_ptr<Material>> materials;
     std::map<std::string, std::unique_ptr<Template>> templates;
     std::map<std::string, std::unique_ptr<Sprite>> sprites;
-    std::map<std::string, std::shared_ptr<const Sound>> sounds;
+    mutable std::map<std::string, std::shared_ptr<const Sound>> sounds;
+    // Sounds of checked content not decoded yet, by name: their files.
+    mutable std::map<std::string, std::filesystem::path> pendingSounds;
     std::map<std::type_index, std::vector<std::unique_ptr<ScriptableObject>>> configs;
     uint64_t generation = 0;
     // The builds shared by the checks, in a scene of their own; see KeepCheckBuilds.

@@ -97,14 +97,14 @@ void FieldReader::Finish() {
 
 void FieldReader::Field(const char* name, bool& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (!j.is_boolean()) return Error(name, "expected true or false, got " + Describe(j));
     v = j.get<bool>();
 }
 
 void FieldReader::Field(const char* name, int32_t& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     int64_t n = 0;
     if (!WholeInRange(j, -kMaxWhole, kMaxWhole, n)) return Error(name, "expected " + WholeRange() + ", got " + Describe(j));
     v = static_cast<int32_t>(n);
@@ -112,7 +112,7 @@ void FieldReader::Field(const char* name, int32_t& v) {
 
 void FieldReader::Field(const char* name, uint8_t& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     int64_t n = 0;
     if (!WholeInRange(j, 0, 255, n)) return Error(name, "expected a whole number from 0 to 255, got " + Describe(j));
     v = static_cast<uint8_t>(n);
@@ -120,21 +120,21 @@ void FieldReader::Field(const char* name, uint8_t& v) {
 
 void FieldReader::Field(const char* name, float& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (!NumberInRange(j)) return Error(name, "expected " + NumberRange() + ", got " + Describe(j));
     v = j.get<float>();
 }
 
 void FieldReader::Field(const char* name, std::string& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (!j.is_string()) return Error(name, "expected a text, got " + Describe(j));
     v = j.get<std::string>();
 }
 
 void FieldReader::Field(const char* name, Vector2& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (!j.is_array() || j.size() != 2 || !NumberInRange(j[0]) || !NumberInRange(j[1]))
         return Error(name, "expected [x, y], each " + NumberRange() + ", got " + Describe(j));
     v = {j[0].get<float>(), j[1].get<float>()};
@@ -142,7 +142,7 @@ void FieldReader::Field(const char* name, Vector2& v) {
 
 void FieldReader::Field(const char* name, Vector3& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (!j.is_array() || j.size() != 3 || !NumberInRange(j[0]) || !NumberInRange(j[1]) || !NumberInRange(j[2]))
         return Error(name, "expected [x, y, z], each " + NumberRange() + ", got " + Describe(j));
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
@@ -150,7 +150,7 @@ void FieldReader::Field(const char* name, Vector3& v) {
 
 void FieldReader::Field(const char* name, Color& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (j.is_string()) {
         if (!ParseHexColor(j.get<std::string>(), v))
             Error(name, "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\", got " + Describe(j));
@@ -186,7 +186,7 @@ static void ReadNumberList(FieldReader& r, const json& j, const char* name, std:
 void FieldReader::Field(const char* name, std::vector<int32_t>& v) {
     if (!Has(name)) return;
     ReadNumberList(
-        *this, node[name], name, v,
+        *this, Found(name), name, v,
         [](const auto& e) {
             int64_t n = 0;
             return WholeInRange(e, -kMaxWhole, kMaxWhole, n);
@@ -197,7 +197,7 @@ void FieldReader::Field(const char* name, std::vector<int32_t>& v) {
 void FieldReader::Field(const char* name, std::vector<uint8_t>& v) {
     if (!Has(name)) return;
     ReadNumberList(
-        *this, node[name], name, v,
+        *this, Found(name), name, v,
         [](const auto& e) {
             int64_t n = 0;
             return WholeInRange(e, 0, 255, n);
@@ -208,14 +208,14 @@ void FieldReader::Field(const char* name, std::vector<uint8_t>& v) {
 void FieldReader::Field(const char* name, std::vector<float>& v) {
     if (!Has(name)) return;
     ReadNumberList(
-        *this, node[name], name, v, [](const auto& e) { return NumberInRange(e); },
+        *this, Found(name), name, v, [](const auto& e) { return NumberInRange(e); },
         "numbers from -" + std::to_string(static_cast<long>(kMaxMagnitude)) + " to " +
             std::to_string(static_cast<long>(kMaxMagnitude)));
 }
 
 void FieldReader::Field(const char* name, std::vector<std::string>& v) {
     if (!Has(name)) return;
-    ReadNumberList(*this, node[name], name, v, [](const auto& e) { return e.is_string(); }, "texts");
+    ReadNumberList(*this, Found(name), name, v, [](const auto& e) { return e.is_string(); }, "texts");
 }
 
 void FieldReader::EaseCode(const char* name, int32_t& v) {
@@ -229,7 +229,7 @@ void FieldReader::EaseCode(const char* name, int32_t& v) {
 template <class T, class F>
 void FieldReader::AssetList(const char* name, std::vector<T*>& v, F find, const char* kind) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (!j.is_array()) return Error(name, std::string("expected a list of ") + kind + " names");
     if (!ListFits(name, j)) return;
     std::vector<T*> out;
@@ -248,7 +248,7 @@ void FieldReader::AssetList(const char* name, std::vector<T*>& v, F find, const 
 
 void FieldReader::Field(const char* name, Material*& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (j.is_null()) {
         v = nullptr;
         return;
@@ -264,7 +264,7 @@ void FieldReader::Field(const char* name, std::vector<Material*>& v) {
 
 void FieldReader::Field(const char* name, const Template*& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (j.is_null()) {
         v = nullptr;
         return;
@@ -288,7 +288,7 @@ void FieldReader::Field(const char* name, std::vector<const Template*>& v) {
 
 void FieldReader::Field(const char* name, Sprite*& v) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (j.is_null()) {
         v = nullptr;
         return;
@@ -311,7 +311,7 @@ void FieldReader::Field(const char* name, Ref<GameObject>& v) {
 
 void FieldReader::ResolveObject(const char* name, Linker apply) {
     if (!Has(name)) return;
-    const auto& j = node[name];
+    const auto& j = Found(name);
     if (j.is_null()) return;
     if (!j.is_string()) return Error(name, "expected an object path like \"@Child\"");
     ResolvePath(name, j.get<std::string>(), std::move(apply));

@@ -152,7 +152,12 @@ public:
 
     bool Has(const char* name) {
         visited.push_back(name);
-        return node.is_object() && node.contains(name);
+        if (!node.is_object()) return false;
+        // Found once: the field's reader takes the value from here instead of a second lookup.
+        auto it = node.find(name);
+        lastName = name;
+        lastValue = it == node.end() ? nullptr : &*it;
+        return lastValue != nullptr;
     }
     // Reports every key that no Field call asked for: usually a misspelt field name.
     void Finish();
@@ -170,6 +175,13 @@ private:
     void ResolvePath(const std::string& field, const std::string& refPath, Linker apply);
     template <class T, class F>
     void AssetList(const char* name, std::vector<T*>& v, F find, const char* kind);
+
+    // The value Has() found last, and the name it was asked for.
+    const nlohmann::json& Found(const char* name) const {
+        return lastValue && lastName == name ? *lastValue : node[name];
+    }
+    const char* lastName = nullptr;
+    const nlohmann::json* lastValue = nullptr;
 
     const nlohmann::json& node;
     std::string file;

@@ -24,6 +24,23 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
     return it == factories.end() ? nullptr : it->second();
 }
 
+const nlohmann::json& Template::Root() const {
+    if (pendingText) {
+        // Content that a full check passed: it parsed then, and its stamp says it has not changed.
+        // A fault here is a file rewritten while the game ran; it is told, and the template is empty.
+        LoadErrors errors;
+        if (!Assets::ParseJsonText(*pendingText, file, root, errors))
+            for (const auto& m : errors.messages) Log::Error(m);
+        pendingText.reset();
+    }
+    return root;
+}
+
+void Template::SetPendingText(std::string text) {
+    root = nullptr;
+    pendingText = std::make_unique<std::string>(std::move(text));
+}
+
 namespace {
 
 bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string& file, const std::string& path,
@@ -97,7 +114,7 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
         state.open.push_back(nested);
         auto* outerUses = state.uses;
         state.uses = nullptr;  // names met inside the nested template belong to that template
-        o = Build(scene, assets, nested->root, nested->file, "", parent, inner, errors, depth + 1, state);
+        o = Build(scene, assets, nested->Root(), nested->file, "", parent, inner, errors, depth + 1, state);
         state.uses = outerUses;
         state.open.pop_back();
         if (!o) return nullptr;
@@ -191,7 +208,7 @@ GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& o
     BuildState state;
     state.open.push_back(&tpl);
     state.uses = options.uses;
-    GameObject* root = Build(scene, *assets, tpl.root, tpl.file, "", nullptr, ctx, errs, 0, state);
+    GameObject* root = Build(scene, *assets, tpl.Root(), tpl.file, "", nullptr, ctx, errs, 0, state);
     if (!root) {
         for (const auto& m : local.messages) Log::Error(m);
         return nullptr;

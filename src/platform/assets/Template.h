@@ -23,10 +23,20 @@ class Scene;
 class Template : public Object {
 public:
     std::string file;
-    nlohmann::json root;
+    // The document. Read it through Root(): a template loaded from content a full check has passed
+    // keeps its text until first used, so a start parses only what it builds.
+    mutable nlohmann::json root;
     // The asset set it was added to, whose names its fields resolve against: with several sets
     // alive (tests, tools), the newest one need not be its own.
     const Assets* owner = nullptr;
+
+    const nlohmann::json& Root() const;
+    // The document's text, parsed by the first Root().
+    void SetPendingText(std::string text);
+    bool Parsed() const { return !pendingText; }
+
+private:
+    mutable std::unique_ptr<std::string> pendingText;
 };
 
 class ComponentRegistry {

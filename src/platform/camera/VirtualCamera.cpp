@@ -74,6 +74,9 @@ struct Framing {
         float lo = 0;
         for (int i = 0; i < 32; ++i) {
             const float mid = 0.5f * (lo + hi);
+            // The ends are neighbouring floats: every further halving lands on one of them and
+            // leaves both as they are, so the search has its answer.
+            if (mid == lo || mid == hi) break;
             (GroundRange(mid).Empty() ? lo : hi) = mid;
         }
         return hi;  // the side that fits

@@ -11,6 +11,14 @@ namespace {
 PhysicsSystem& SystemOf(const Component& c) { return c.GetScene().System<PhysicsSystem>(); }
 
 bool SameRotation(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) > 0.999999f; }
+
+// The two cache lines a transform's check reads.
+void Prefetch(const Transform* t) {
+    if (!t) return;
+    const char* at = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+}
 }  // namespace
 
 // ---- Collider ----
@@ -45,9 +53,9 @@ void Collider::CreateBody() {
     lastPosition = t.GetPosition();
     lastRotation = t.GetRotation();
     lastScale = desc.scale;
-    poseStamp = t.WorldStamp();
     body = sys.World().Create(desc, lastPosition, lastRotation);
     sys.Register(this);
+    sys.Watch(this, t.WorldStamp());
 }
 
 void Collider::DestroyBody() {
@@ -74,12 +82,15 @@ void Collider::OnEnable() {
         sys.World().SetScale(body, scale);
         lastScale = scale;
     }
-    poseStamp = t.WorldStamp();
     sys.World().SetEnabled(body, true);
+    sys.Watch(this, t.WorldStamp());
 }
 
 void Collider::OnDisable() {
-    if (body) SystemOf(*this).World().SetEnabled(body, false);
+    if (!body) return;
+    PhysicsSystem& sys = SystemOf(*this);
+    sys.World().SetEnabled(body, false);
+    sys.Unwatch(this);
 }
 
 void Collider::OnDestroy() { DestroyBody(); }
@@ -180,10 +191,8 @@ void Rigidbody::SetKinematic(bool on) {
 Vector3 Rigidbody::GetPosition() const {
     uint32_t b = Body();
     if (!b) return GetTransform().GetPosition();
-    Vector3 p;
-    Quaternion q;
-    SystemOf(*this).World().GetPose(b, p, q);
-    return p;
+    // The origin alone: runners ask for it several times a frame and never need the rotation.
+    return SystemOf(*this).World().GetPosition(b);
 }
 
 Quaternion Rigidbody::GetRotation() const {
@@ -202,25 +211,63 @@ PhysicsSystem::PhysicsSystem(Scene& s) : scene(s), world(std::make_unique<Physic
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::Register(Collider* c) {
-    colliders.push_back(c);
+    ++bodies;
+    c->registration = ++lastRegistration;
     if (c->rigidbody.Get()) rigidColliders.push_back(c);
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
-    colliders.erase(std::remove(colliders.begin(), colliders.end(), c), colliders.end());
+    Unwatch(c);
+    --bodies;
     rigidColliders.erase(std::remove(rigidColliders.begin(), rigidColliders.end(), c), rigidColliders.end());
+}
+
+void PhysicsSystem::Watch(Collider* c, uint64_t stamp) {
+    if (c->watchSlot != Collider::kNotWatched) {
+        watched[c->watchSlot].stamp = stamp;
+        return;
+    }
+    // Nearly always the newest body; one switched on again goes back to its place at the next tidy.
+    if (!watched.empty() && watched.back().registration > c->registration) watchedUntidy = true;
+    c->watchSlot = watched.size();
+    watched.push_back({&c->GetTransform(), c, stamp, c->registration});
+}
+
+void PhysicsSystem::Unwatch(Collider* c) {
+    if (c->watchSlot == Collider::kNotWatched) return;
+    watched[c->watchSlot].collider = nullptr;
+    c->watchSlot = Collider::kNotWatched;
+    watchedUntidy = true;
+}
+
+void PhysicsSystem::TidyWatched() {
+    if (!watchedUntidy) return;
+    watchedUntidy = false;
+    std::erase_if(watched, [](const Watched& w) { return !w.collider; });
+    std::sort(watched.begin(), watched.end(),
+              [](const Watched& a, const Watched& b) { return a.registration < b.registration; });
+    for (size_t i = 0; i < watched.size(); ++i) watched[i].collider->watchSlot = i;
 }
 
 void PhysicsSystem::PushPoses() {
     // Game code moves objects by their transforms; bodies follow before the step. Nothing here
     // moves a transform, so each is compared once however many colliders stand under it.
+    TidyWatched();
     const Transform::StillScope still;
-    for (Collider* c : colliders) {
-        if (!c->IsActiveAndEnabled()) continue;
-        const Transform& t = c->GetTransform();
-        const uint64_t stamp = t.WorldStamp();
-        if (stamp == c->poseStamp) continue;
-        c->poseStamp = stamp;
+    // The transforms lie all over the heap and each check waits on memory (a tile's transform and
+    // its own holder's above it): asking for them some places ahead, the parent once the child has
+    // arrived, lets the reads overlap.
+    constexpr size_t kAhead = 16, kParentAhead = 8;
+    const size_t count = watched.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) Prefetch(watched[i + kAhead].transform);
+        if (i + kParentAhead < count) Prefetch(watched[i + kParentAhead].transform->GetParent());
+        Watched& w = watched[i];
+        const uint64_t stamp = w.transform->WorldStamp();
+        if (stamp == w.stamp) continue;
+        w.stamp = stamp;
+        Collider* c = w.collider;
+        const Transform& t = *w.transform;
         Vector3 p, s;
         Quaternion q;
         t.GetWorldPose(p, q, s);
@@ -252,7 +299,7 @@ void PhysicsSystem::PullPoses() {
         t.SetRotation(q);
         c->lastPosition = t.GetPosition();
         c->lastRotation = t.GetRotation();
-        c->poseStamp = t.WorldStamp();
+        if (c->watchSlot != Collider::kNotWatched) watched[c->watchSlot].stamp = t.WorldStamp();
     }
 }
 

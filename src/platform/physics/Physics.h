@@ -42,9 +42,9 @@ protected:
 
     uint32_t body = 0;
     Ref<Rigidbody> rigidbody;  // found once when the body is made
-    // The transform's world stamp when the body last took its pose: a step composes the pose
-    // again only for colliders whose stamp has moved on.
-    uint64_t poseStamp = 0;
+    uint64_t registration = 0;  // when the body was made: the order bodies take their poses in
+    size_t watchSlot = kNotWatched;  // its place among the colliders a step checks, while enabled
+    static constexpr size_t kNotWatched = ~size_t(0);
     Vector3 lastPosition{0, 0, 0};
     Quaternion lastRotation{1, 0, 0, 0};
     Vector3 lastScale{1, 1, 1};
@@ -138,12 +138,18 @@ public:
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity()) const;
     PhysicsWorld& World() { return *world; }
-    size_t ColliderCount() const { return colliders.size(); }
+    size_t ColliderCount() const { return bodies; }
 
 private:
     friend class Collider;
     void Register(Collider* c);
     void Unregister(Collider* c);
+    // An enabled collider is checked every step; `stamp` is its transform's world stamp when its
+    // body last took its pose.
+    void Watch(Collider* c, uint64_t stamp);
+    void Unwatch(Collider* c);
+    // Closes the gaps colliders switched off have left and puts ones switched on back in order.
+    void TidyWatched();
     // Bodies follow transforms the game moved. The transforms keep their world pose composed, so a
     // collider whose transform and ancestors stayed put costs a comparison of their local poses,
     // not a matrix product.
@@ -153,8 +159,21 @@ private:
 
     Scene& scene;
     std::unique_ptr<PhysicsWorld> world;
-    std::vector<Collider*> colliders;  // live bodies, in creation order
+    size_t bodies = 0;                 // live bodies
+    uint64_t lastRegistration = 0;
     std::vector<Collider*> rigidColliders;  // those with a rigid body, the only ones read back
+    // The enabled colliders in the order their bodies were made, which is the order a step hands
+    // Bullet their moves in (and so what it does with them). Kept apart from the colliders
+    // themselves so that the check of thousands of unmoved tiles reads one short record each;
+    // a collider switched off leaves a gap (no collider) until the next step closes it.
+    struct Watched {
+        const Transform* transform = nullptr;
+        Collider* collider = nullptr;
+        uint64_t stamp = 0;
+        uint64_t registration = 0;
+    };
+    std::vector<Watched> watched;
+    bool watchedUntidy = false;
     // The step's new contacts, copied because callbacks may create and destroy bodies; kept so
     // that a step with contacts allocates nothing.
     struct NewContact {

@@ -127,6 +127,21 @@ RandomSeeds::Hold::~Hold() {
     s.index = index;
 }
 
+uint64_t RandomSeeds::Drawn() {
+    SeedSource& s = Source();
+    std::lock_guard lock(s.mutex);
+    return s.fixed ? s.index : s.clockCounter;
+}
+
+void RandomSeeds::Skip(uint64_t count) {
+    SeedSource& s = Source();
+    std::lock_guard lock(s.mutex);
+    if (s.fixed)
+        s.index += count;
+    else
+        s.clockCounter += count;
+}
+
 uint64_t RandomSeeds::Next() {
     SeedSource& s = Source();
     std::lock_guard lock(s.mutex);

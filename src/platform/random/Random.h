@@ -47,6 +47,10 @@ public:
     static void ClearFixedSeed();
     static bool HasFixedSeed();
     static uint64_t Next();
+    // How many seeds the sequence has given so far, and a way past seeds that work done elsewhere
+    // would have drawn (a start that skips building content for checking draws what building drew).
+    static uint64_t Drawn();
+    static void Skip(uint64_t count);
 
     // While one lives, the seeds drawn are given back when it ends: work that only looks (checking
     // content by building it) must not move the sequence a fixed seed gives the game.

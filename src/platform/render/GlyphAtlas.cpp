@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 namespace tf {
 
@@ -42,16 +43,21 @@ uint32_t UpperCaseOf(uint32_t cp) {
     return cp;
 }
 
-const GlyphAtlas& GlyphAtlas::Shared(bool bold) {
+const GlyphAtlas& GlyphAtlas::Shared(bool bold, std::string* error) {
     static GlyphAtlas atlases[2];
-    static bool tried[2] = {false, false};
+    static std::string errors[2];
+    static std::once_flag baked[2];
     const int k = bold ? 1 : 0;
-    if (!tried[k]) {
-        tried[k] = true;
-        std::string error;
-        atlases[k].Load(bold ? kDefaultFont : kRegularFont, error);
-    }
+    std::call_once(baked[k], [k] { atlases[k].Load(k ? kDefaultFont : kRegularFont, errors[k]); });
+    if (error) *error = errors[k];
     return atlases[k];
+}
+
+std::thread GlyphAtlas::BakeSharedAhead() {
+    return std::thread([] {
+        Shared(true);
+        Shared(false);
+    });
 }
 
 bool GlyphAtlas::Load(const std::string& fontFile, std::string& error) {

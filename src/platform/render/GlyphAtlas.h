@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -57,8 +58,12 @@ public:
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     // One atlas of each weight for the whole process, baked on first use, for measuring texts
-    // where nothing is drawn (headless). Not loaded when the font is missing: texts measure 0.
-    static const GlyphAtlas& Shared(bool bold);
+    // (headless too) and for drawing them. Not loaded when the font is missing: texts measure 0,
+    // and `error`, when given, says why. A call while the atlas is being baked waits for it.
+    static const GlyphAtlas& Shared(bool bold, std::string* error = nullptr);
+    // Bakes both shared atlases on a thread of its own, so that a window can be opened meanwhile;
+    // the caller joins the thread (Shared itself never needs it to have finished).
+    static std::thread BakeSharedAhead();
 
 private:
     struct Range;

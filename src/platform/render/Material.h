@@ -40,6 +40,7 @@ public:
     bool empty() const { return values.empty(); }
     auto begin() const { return values.begin(); }
     auto end() const { return values.end(); }
+    friend bool operator==(const FloatProperties&, const FloatProperties&) = default;
 
 private:
     std::vector<std::pair<int, float>> values;
@@ -76,17 +77,22 @@ public:
     }
     // The asset this material is, or was copied from: renderers of one asset draw together.
     const Material* Asset() const { return source ? source : this; }
-    std::unique_ptr<Material> Clone() const {
-        auto m = std::make_unique<Material>();
-        m->name = name + " (Instance)";
-        m->color = color;
-        m->texture = texture;
-        m->textureOffset = textureOffset;
-        m->textureOffsets = textureOffsets;
-        m->floats = floats;
-        m->source = Asset();
-        return m;
-    }
+    // A copy of its own for one renderer. It comes from the copies made ready (PrepareCopy) when
+    // there is one, so that a whole floor starting to dissolve at once allocates nothing.
+    std::unique_ptr<Material> Clone() const;
+    // Makes one copy ready for a later Clone, now (when a level is built) rather than in the frame
+    // that needs it; DropPreparedCopy gives one back when it will not be needed after all. A ready
+    // copy that no longer matches the material (edited since) is brought up to date when taken.
+    void PrepareCopy() const;
+    // By address only: a material already freed (its copies went with it) is simply not found.
+    static void DropPreparedCopy(const Material* asset);
+    size_t PreparedCopies() const;
+
+    ~Material() override;
+
+private:
+    void CopyInto(Material& m) const;
+    bool SameAs(const Material& m) const;
 };
 
 }  // namespace tf

@@ -1,5 +1,5 @@
-// Sorts one frame's meshes into instanced draws: opaque meshes that share a mesh and a material
-// asset become one draw, in the order their first member appears; see-through ones are drawn
+// Sorts one frame's meshes into instanced draws: opaque meshes that share a mesh, a material
+// asset and a shader variant become one draw, in the order their first member appears; see-through ones are drawn
 // farthest first, as before, and only neighbours in that order that share both are merged, so
 // blending still goes back to front. The values that differ per renderer (pose, colour, dissolve,
 // water drift) travel with each instance. Knows nothing of GL, so tests can check the grouping;
@@ -27,6 +27,7 @@ struct MeshInstance {
 struct MeshDraw {
     int mesh = -1;
     const Material* material = nullptr;  // the asset; instances of it share the draw
+    int variant = 0;                     // the backend's shader variant; only equal ones share a draw
     bool blended = false;
     uint32_t first = 0;  // into Instances()
     uint32_t count = 0;
@@ -36,7 +37,8 @@ class MeshBatcher {
 public:
     void Begin();
     // `distance` orders see-through meshes (squared distance to the camera).
-    void Add(int mesh, const Material* material, bool blended, float distance, const MeshInstance& instance);
+    void Add(int mesh, const Material* material, bool blended, float distance, const MeshInstance& instance,
+             int variant = 0);
     // Groups what was added; the draws and instances stay valid until the next Begin.
     void Finish();
 
@@ -47,6 +49,7 @@ private:
     struct Item {
         int mesh;
         const Material* material;
+        int variant;
         float distance;
         uint32_t index;  // into `added`, the order of arrival
         uint32_t group;
@@ -67,23 +70,26 @@ inline void MeshBatcher::Begin() {
 }
 
 inline void MeshBatcher::Add(int mesh, const Material* material, bool isBlended, float distance,
-                      const MeshInstance& instance) {
+                             const MeshInstance& instance, int variant) {
     const auto index = static_cast<uint32_t>(added.size());
     added.push_back(instance);
-    (isBlended ? blended : opaque).push_back(Item{mesh, material, distance, index, 0});
+    (isBlended ? blended : opaque).push_back(Item{mesh, material, variant, distance, index, 0});
 }
 
 inline void MeshBatcher::Finish() {
     // Opaque: one draw per mesh and material, numbered as they first appear. A floor's tiles
     // arrive in runs of one kind, so the last group found is tried first.
     uint32_t last = 0;
+    auto same = [](const MeshDraw& d, const Item& item) {
+        return d.mesh == item.mesh && d.material == item.material && d.variant == item.variant;
+    };
     for (Item& item : opaque) {
-        if (!draws.empty() && draws[last].mesh == item.mesh && draws[last].material == item.material) {
+        if (!draws.empty() && same(draws[last], item)) {
             item.group = last;
         } else {
             uint32_t g = 0;
-            while (g < draws.size() && !(draws[g].mesh == item.mesh && draws[g].material == item.material)) ++g;
-            if (g == draws.size()) draws.push_back(MeshDraw{item.mesh, item.material, false, 0, 0});
+            while (g < draws.size() && !same(draws[g], item)) ++g;
+            if (g == draws.size()) draws.push_back(MeshDraw{item.mesh, item.material, item.variant, false, 0, 0});
             item.group = last = g;
         }
         ++draws[item.group].count;
@@ -103,10 +109,9 @@ inline void MeshBatcher::Finish() {
         return a.distance != b.distance ? a.distance > b.distance : a.index < b.index;
     });
     for (const Item& item : blended) {
-        const bool joins = !draws.empty() && draws.back().blended && draws.back().mesh == item.mesh &&
-                           draws.back().material == item.material;
+        const bool joins = !draws.empty() && draws.back().blended && same(draws.back(), item);
         if (!joins)
-            draws.push_back(MeshDraw{item.mesh, item.material, true, next, 0});
+            draws.push_back(MeshDraw{item.mesh, item.material, item.variant, true, next, 0});
         ++draws.back().count;
         instances[next++] = added[item.index];
     }

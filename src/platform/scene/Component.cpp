@@ -6,13 +6,7 @@
 
 namespace tf {
 
-Transform& Component::GetTransform() const { return gameObject->transform; }
-
-Scene& Component::GetScene() const { return gameObject->GetScene(); }
-
-bool Component::IsActiveAndEnabled() const { return !destroyed && enabledState && gameObject->activeInHierarchy(); }
-
-void Component::StartDelayed(float seconds, std::function<void()> step, bool realTime) {
+void Component::StartDelayed(float seconds, InlineFunction<void()> step, bool realTime) {
     if (destroyed || !enabledState) return;
     GetScene().Delays().StartDelayed(OwnerId(), seconds, std::move(step), realTime);
 }

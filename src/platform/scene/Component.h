@@ -12,6 +12,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
+#include "platform/tween/InlineFunction.h"
 
 namespace tf {
 
@@ -62,7 +63,7 @@ public:
     virtual void OnTriggerEnter(Collider& other) {}
 
     // A delayed step owned by this component: dropped when its object is destroyed or switched off.
-    void StartDelayed(float seconds, std::function<void()> step, bool realTime = false);
+    void StartDelayed(float seconds, InlineFunction<void()> step, bool realTime = false);
     TweenManager& Tweens() const;
     uint64_t OwnerId() const { return static_cast<uint64_t>(GetInstanceID()); }
 
@@ -127,6 +128,12 @@ std::unique_ptr<T> MakeComponent(Args&&... args) {
 #include "platform/scene/GameObject.h"
 
 namespace tf {
+// Asked by every hook and check of every frame, so inline.
+inline Transform& Component::GetTransform() const { return gameObject->transform; }
+inline Scene& Component::GetScene() const { return gameObject->GetScene(); }
+inline bool Component::IsActiveAndEnabled() const {
+    return !destroyed && enabledState && gameObject->activeInHierarchy();
+}
 template <class T>
 T* Component::GetComponent() const {
     return gameObject->GetComponent<T>();

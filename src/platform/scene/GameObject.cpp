@@ -13,8 +13,6 @@ GameObject::~GameObject() = default;
 
 bool GameObject::IsComponentDestroyed(const Component* c) { return c->destroyed; }
 
-bool GameObject::activeInHierarchy() const { return activeCache; }
-
 void GameObject::RefreshActiveCache() {
     activeCache = active && !destroyed && (!parent || parent->activeCache);
     for (GameObject* c : children) c->RefreshActiveCache();
@@ -36,6 +34,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent = newParent;
+    transform.parent = parent ? &parent->transform : nullptr;
     if (parent) parent->children.push_back(this);
     ++scene->hierarchyVersion;
     RefreshActiveCache();

@@ -24,7 +24,7 @@ public:
 
     Scene& GetScene() const { return *scene; }
     bool activeSelf() const { return active; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeCache; }
     void SetActive(bool on);
     // Sets the switch without running hooks: only while building an object that is not live yet.
     void SetActiveFlag(bool on) {

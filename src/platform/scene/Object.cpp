@@ -10,4 +10,10 @@ Object::Object() : instanceId(nextInstanceId++), life(std::make_shared<LifeToken
 
 Object::~Object() { life->object = nullptr; }
 
+int64_t Object::PeekNextInstanceID() { return nextInstanceId; }
+
+void Object::SkipInstanceIDs(int64_t count) {
+    if (count > 0) nextInstanceId += count;
+}
+
 }  // namespace tf

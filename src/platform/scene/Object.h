@@ -23,6 +23,10 @@ public:
     Object& operator=(const Object&) = delete;
 
     int64_t GetInstanceID() const { return instanceId; }
+    // The id the next object gets, and a way past ids that work done elsewhere would have taken (a
+    // start that skips building content for checking gives out the ids that building took).
+    static int64_t PeekNextInstanceID();
+    static void SkipInstanceIDs(int64_t count);
     const std::shared_ptr<LifeToken>& Life() const { return life; }
     bool IsAlive() const { return life->object != nullptr; }
 

@@ -56,6 +56,7 @@ GameObject* Scene::CreateGameObject(const std::string& name, GameObject* parent)
     o->sequence = nextObjectSequence++;
     if (parent) {
         o->parent = parent;
+        o->transform.parent = &parent->transform;
         parent->children.push_back(o);
     }
     o->RefreshActiveCache();
@@ -110,17 +111,32 @@ void Scene::SetActiveState(GameObject* object, bool on) {
 
 bool Scene::ByHookOrder(const Component* a, const Component* b) { return a->order < b->order; }
 
+// A stable insertion sort: the lists sorted here are short and nearly in order, and unlike
+// std::stable_sort it takes no buffer from the heap, so an object switched on in the middle of
+// play costs its frame no allocation.
+void Scene::SortByHookOrder(std::vector<Component*>::iterator first, std::vector<Component*>::iterator last) {
+    for (auto i = first; i != last; ++i)
+        for (auto j = i; j != first && ByHookOrder(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
+// Merges the sorted runs [first, mid) and [mid, end) of `v` through `mergeScratch`, whose room is
+// kept, in place of std::inplace_merge, which asks the heap for a buffer every time.
+void Scene::MergeRuns(std::vector<Component*>& v, size_t first, size_t mid) {
+    mergeScratch.assign(v.begin() + static_cast<std::ptrdiff_t>(first), v.begin() + static_cast<std::ptrdiff_t>(mid));
+    size_t left = 0, right = mid, out = first;
+    while (left < mergeScratch.size() && right < v.size())
+        v[out++] = ByHookOrder(v[right], mergeScratch[left]) ? v[right++] : mergeScratch[left++];
+    while (left < mergeScratch.size()) v[out++] = mergeScratch[left++];
+}
+
 // Merges `arriving` into the sorted `members`; nearly always an append of the newest objects.
 void Scene::Admit(std::vector<Component*>& members, std::vector<Component*>& arriving) {
     if (arriving.empty()) return;
-    if (!std::is_sorted(arriving.begin(), arriving.end(), ByHookOrder))
-        std::stable_sort(arriving.begin(), arriving.end(), ByHookOrder);
+    SortByHookOrder(arriving.begin(), arriving.end());
     const size_t mid = members.size();
     const bool append = members.empty() || ByHookOrder(members.back(), arriving.front());
     members.insert(members.end(), arriving.begin(), arriving.end());
-    if (!append)
-        std::inplace_merge(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(mid), members.end(),
-                           ByHookOrder);
+    if (!append) MergeRuns(members, 0, mid);
     arriving.clear();
 }
 
@@ -129,6 +145,11 @@ void Scene::OnComponentAttached(Component* c) {
     // Places on one object are counted in the low bits under the object's creation order.
     assert(o->componentsAttached < (1u << 24));
     c->order = (o->sequence << 24) | o->componentsAttached++;
+}
+
+// Only started components take part in the per-frame hooks, so the passes never walk the parts
+// of switched-off screens and objects that were never started.
+void Scene::JoinHookLists(Component* c) {
     if (c->frameHooks & kHookFixedUpdate) fixedUpdates.arriving.push_back(c);
     if (c->frameHooks & kHookUpdate) updates.arriving.push_back(c);
     if (c->frameHooks & kHookLateUpdate) lateUpdates.arriving.push_back(c);
@@ -188,6 +209,7 @@ void Scene::DestroyNow(GameObject* object) {
         auto& siblings = object->parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
         object->parent = nullptr;
+        object->transform.parent = nullptr;
     }
     anyDead = true;
 }
@@ -228,7 +250,7 @@ size_t Scene::ObjectCount() const {
 
 void Scene::RunHook(HookList& list, void (Component::*hook)()) {
     Admit(list.members, list.arriving);
-    // A component attached during the pass is not started yet, so it waits for the next pass anyway.
+    // Components join when they start, which no pass does, so a list never changes under its pass.
     const std::vector<Component*>& members = list.members;
     const size_t count = members.size();
     GameObject* skipped = nullptr;  // switched off or destroyed by one of its own components
@@ -266,18 +288,18 @@ void Scene::RunStarts() {
         }
         c->queuedForStart = false;
         c->started = true;
+        JoinHookLists(c);
         c->Start();
         if (o->destroyed || !o->activeInHierarchy()) skipped = o;
         if (startArrivals.empty()) continue;
         // Split the newcomers at the current place and merge the later ones into the rest.
         const size_t rest = i + 1;
-        std::stable_sort(startArrivals.begin(), startArrivals.end(), ByHookOrder);
+        SortByHookOrder(startArrivals.begin(), startArrivals.end());
         auto firstAhead = std::upper_bound(startArrivals.begin(), startArrivals.end(), c, ByHookOrder);
         startDeferred.insert(startDeferred.end(), startArrivals.begin(), firstAhead);
         const size_t mid = starting.size();
         starting.insert(starting.end(), firstAhead, startArrivals.end());
-        std::inplace_merge(starting.begin() + static_cast<std::ptrdiff_t>(rest),
-                           starting.begin() + static_cast<std::ptrdiff_t>(mid), starting.end(), ByHookOrder);
+        MergeRuns(starting, rest, mid);
         startArrivals.clear();
     }
     starting.resize(kept);

@@ -117,16 +117,19 @@ public:
 
 private:
     friend class GameObject;
-    // The components one per-frame hook calls, in hook order (creation of their object, then their
-    // place on it). Components attached meanwhile wait in `arriving` and join when the next pass
-    // begins, so a pass never sees its list change under it.
+    // The started components one per-frame hook calls, in hook order (creation of their object,
+    // then their place on it). Components started meanwhile wait in `arriving` and join when the
+    // next pass begins, so a pass never sees its list change under it.
     struct HookList {
         std::vector<Component*> members;
         std::vector<Component*> arriving;
     };
     static bool ByHookOrder(const Component* a, const Component* b);
-    static void Admit(std::vector<Component*>& members, std::vector<Component*>& arriving);
+    static void SortByHookOrder(std::vector<Component*>::iterator first, std::vector<Component*>::iterator last);
+    void MergeRuns(std::vector<Component*>& v, size_t first, size_t mid);
+    void Admit(std::vector<Component*>& members, std::vector<Component*>& arriving);
     void OnComponentAttached(Component* c);
+    void JoinHookLists(Component* c);
     void QueueStart(Component* c);
     void RunStarts();
     void RunHook(HookList& list, void (Component::*hook)());
@@ -148,6 +151,7 @@ private:
     std::vector<Component*> starting;
     std::vector<Component*> startArrivals;
     std::vector<Component*> startDeferred;  // enabled during a start pass behind its place
+    std::vector<Component*> mergeScratch;   // the first run of a merge of hook lists
     std::vector<GameObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::unique_ptr<TweenManager> tweens;

@@ -8,11 +8,6 @@
 
 namespace tf {
 
-Transform* Transform::GetParent() const {
-    GameObject* p = gameObject->GetParent();
-    return p ? &p->transform : nullptr;
-}
-
 Matrix4 Transform::LocalMatrix() const {
     Matrix4 m = glm::translate(Matrix4(1.0f), localPosition);
     m = m * glm::mat4_cast(localRotation);
@@ -33,15 +28,30 @@ bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a,
 Transform::StillScope::StillScope() : outer(stillScope) { stillScope = ++lastStillScope; }
 Transform::StillScope::~StillScope() { stillScope = outer; }
 
-const Transform::WorldCache& Transform::World() const {
+// The check a still scope makes once per transform is the common case and stays small; composing
+// is kept out of line so the check does not pay for the composition's frame.
+inline const Transform::WorldCache& Transform::World() const {
+    if (stillScope != 0 && cache.stillScope == stillScope) return cache;
+    return Refresh();
+}
+
+uint64_t Transform::WorldStamp() const { return World().stamp; }
+
+const Transform::WorldCache& Transform::Refresh() const {
     WorldCache& c = cache;
-    if (stillScope != 0 && c.stillScope == stillScope) return c;
-    const Transform* p = GetParent();
+    const Transform* p = parent;
     const WorldCache* up = p ? &p->World() : nullptr;
     c.stillScope = stillScope;
     if (c.stamp != 0 && c.parent == p && c.parentStamp == (up ? up->stamp : 0) &&
         SameBits(c.position, localPosition) && SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
         return c;
+    Compose(up);
+    return c;
+}
+
+__attribute__((noinline)) void Transform::Compose(const WorldCache* up) const {
+    WorldCache& c = cache;
+    const Transform* p = parent;
     c.position = localPosition;
     c.rotation = localRotation;
     c.scale = localScale;
@@ -58,7 +68,6 @@ const Transform::WorldCache& Transform::World() const {
         c.worldRotation = localRotation;
         c.lossyScale = localScale;
     }
-    return c;
 }
 
 const Matrix4& Transform::WorldToLocal() const {

@@ -10,7 +10,10 @@ namespace tf {
 
 class GameObject;
 
-class Transform {
+// Aligned so that the local pose and what a read compares it with share two cache lines: the
+// physics step checks every collider's transform each step, and on a wide floor those checks are
+// bound by memory, not arithmetic.
+class alignas(64) Transform {
 public:
     explicit Transform(GameObject* owner) : gameObject(owner) {}
 
@@ -19,7 +22,7 @@ public:
     Vector3 localScale{1, 1, 1};
 
     GameObject* GetGameObject() const { return gameObject; }
-    Transform* GetParent() const;
+    Transform* GetParent() const { return parent; }
 
     Vector3 GetPosition() const;
     void SetPosition(const Vector3& world);
@@ -38,7 +41,7 @@ public:
     Matrix4 LocalToWorld() const;
     // Changes whenever the world pose is composed anew (this transform or one above it changed):
     // an unchanged stamp means an unchanged world pose.
-    uint64_t WorldStamp() const { return World().stamp; }
+    uint64_t WorldStamp() const;
 
     // While one lives, no transform changes (the caller promises), so each transform compares its
     // local pose once however many of those read under it: a scan of thousands of tiles that
@@ -60,18 +63,21 @@ public:
     Vector3 InverseTransformPoint(const Vector3& world) const;
 
 private:
+    friend class GameObject;
+    friend class Scene;
     // The world pose as last composed, and what it was composed from: this transform's local pose
     // (bit for bit) and its parent's composition, told apart by a stamp that every composition
     // anywhere takes anew. A read walks up the parents comparing, and composes again only where
-    // something changed, so the fields stay plain public values the game writes at will.
+    // something changed, so the fields stay plain public values the game writes at will. What a
+    // read compares comes first, next to the local pose.
     struct WorldCache {
+        uint64_t stillScope = 0;  // the still scope in which it was last found current
+        uint64_t stamp = 0;       // 0: never composed
+        uint64_t parentStamp = 0;
+        const Transform* parent = nullptr;
         Vector3 position{0, 0, 0};
         Quaternion rotation{1, 0, 0, 0};
         Vector3 scale{1, 1, 1};
-        const Transform* parent = nullptr;
-        uint64_t parentStamp = 0;
-        uint64_t stamp = 0;  // 0: never composed
-        uint64_t stillScope = 0;  // the still scope in which it was last found current
         Matrix4 matrix{1.0f};
         Quaternion worldRotation{1, 0, 0, 0};
         Vector3 lossyScale{1, 1, 1};
@@ -79,8 +85,15 @@ private:
         Matrix4 inverse{1.0f};
     };
     const WorldCache& World() const;
+    // World() once the cache was not already found current in the open still scope: checks the
+    // parents and the local pose, and composes only when one changed.
+    const WorldCache& Refresh() const;
+    void Compose(const WorldCache* up) const;
     const Matrix4& WorldToLocal() const;
 
+    // The parent object's transform, kept by the object as it changes parents so that walking up
+    // the chain never leaves the transforms.
+    Transform* parent = nullptr;
     GameObject* gameObject;
     mutable WorldCache cache;
 };

@@ -6,7 +6,7 @@
 
 namespace tf {
 
-DelayHandle Scheduler::StartDelayed(uint64_t owner, float seconds, std::function<void()> step, bool realTime) {
+DelayHandle Scheduler::StartDelayed(uint64_t owner, float seconds, InlineFunction<void()> step, bool realTime) {
     assert(step && "a delayed step needs something to do");
     const DelayHandle handle{nextId++};
     // A delay read from content may be negative or not a number: it then fires on the next Update.
@@ -45,6 +45,16 @@ void Scheduler::CancelAll() {
     for (auto* list : {&waiting, &started}) {
         for (Entry& e : *list) e.done = true;
     }
+}
+
+void Scheduler::Reserve(std::size_t count) {
+    // Grown by doubling, so that a floor reserving tile by tile does not move the lists each time.
+    const std::size_t all = waiting.size() + started.size() + count;
+    for (auto* list : {&waiting, &started})
+        if (list->capacity() < all) list->reserve(std::max(all, 2 * list->capacity()));
+    if (due.capacity() < all) due.reserve(std::max(all, 2 * due.capacity()));
+    // Steps whose captures do not fit in place.
+    BlockPool::Reserve(1, count);
 }
 
 void Scheduler::Update(float scaledDt, float unscaledDt) {

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "platform/tween/InlineFunction.h"
 
 namespace tf {
 
@@ -26,13 +27,15 @@ public:
     // (so 0 fires on the next Update, even with game time paused). A step started during Update
     // starts counting on the next one. Game-time steps count the scaled frame time, real-time
     // ones the unscaled one.
-    DelayHandle StartDelayed(uint64_t owner, float seconds, std::function<void()> step, bool realTime = false);
+    DelayHandle StartDelayed(uint64_t owner, float seconds, InlineFunction<void()> step, bool realTime = false);
     // True when the step was still waiting.
     bool Cancel(DelayHandle handle);
     // Drops every waiting step of this owner (the scene calls it when the owner's object is
     // destroyed or switched off).
     void CancelOwner(uint64_t owner);
     void CancelAll();
+    // Makes room for `count` more steps to wait at once without a heap allocation.
+    void Reserve(std::size_t count);
 
     // Steps that fall due in the same Update fire in the order of their due time within the frame,
     // ties in the order they were started.
@@ -49,7 +52,7 @@ private:
         double counted;
         bool realTime;
         bool done;  // fired or cancelled; dropped after the walk
-        std::function<void()> step;
+        InlineFunction<void()> step;
     };
     struct Due {
         double at;  // fraction of the frame at which the step fell due

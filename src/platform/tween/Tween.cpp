@@ -10,6 +10,20 @@ namespace tf {
 
 namespace {
 
+// Tweens live in pooled blocks: an event that starts dozens of them at once reuses the blocks of
+// the ones that finished before.
+template <class T, class... Args>
+std::shared_ptr<T> MakePooled(Args&&... args) {
+    return std::allocate_shared<T>(PoolAllocator<T>(), std::forward<Args>(args)...);
+}
+
+// Room for `want` elements; grown by doubling, so that a floor reserving tile by tile does not
+// move the list once per tile.
+template <class V>
+void ReserveGrowing(V& list, std::size_t want) {
+    if (list.capacity() < want) list.reserve(std::max(want, 2 * list.capacity()));
+}
+
 // Durations and delays come from content: anything negative or not a number counts as 0.
 double NonNegative(float seconds) { return seconds > 0 ? static_cast<double>(seconds) : 0.0; }
 
@@ -29,7 +43,7 @@ Quaternion Mix(const Quaternion& a, const Quaternion& b, float t) {
 // Drives the eased progress into a caller's function.
 class ProgressTween final : public Tween {
 public:
-    ProgressTween(double duration, std::function<void(float)> apply, std::function<void()> onStart)
+    ProgressTween(double duration, InlineFunction<void(float)> apply, InlineFunction<void()> onStart)
         : Tween(duration), apply(std::move(apply)), onStart(std::move(onStart)) {}
 
 private:
@@ -40,15 +54,15 @@ private:
         if (apply) apply(eased);
     }
 
-    std::function<void(float)> apply;
-    std::function<void()> onStart;
+    InlineFunction<void(float)> apply;
+    InlineFunction<void()> onStart;
 };
 
 // Reads the start value through a getter when it starts, then writes blends towards `end`.
 template <class T, class SetArg>
 class ValueTween final : public Tween {
 public:
-    ValueTween(double duration, std::function<T()> getter, std::function<void(SetArg)> setter, const T& end)
+    ValueTween(double duration, InlineFunction<T()> getter, InlineFunction<void(SetArg)> setter, const T& end)
         : Tween(duration), getter(std::move(getter)), setter(std::move(setter)), start(end), end(end) {}
 
 private:
@@ -59,8 +73,8 @@ private:
         if (setter) setter(Mix(start, end, eased));
     }
 
-    std::function<T()> getter;
-    std::function<void(SetArg)> setter;
+    InlineFunction<T()> getter;
+    InlineFunction<void(SetArg)> setter;
     T start;
     T end;
 };
@@ -75,7 +89,7 @@ Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, cons
 // Moves through the start position and the given points at constant speed along the path.
 class PathTween final : public Tween {
 public:
-    PathTween(double duration, std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+    PathTween(double duration, InlineFunction<Vector3()> getter, InlineFunction<void(const Vector3&)> setter,
               std::vector<Vector3> points, PathType type, int resolution)
         : Tween(duration),
           getter(std::move(getter)),
@@ -136,8 +150,8 @@ private:
         setter(Mix(path[i - 1], path[i], t));
     }
 
-    std::function<Vector3()> getter;
-    std::function<void(const Vector3&)> setter;
+    InlineFunction<Vector3()> getter;
+    InlineFunction<void(const Vector3&)> setter;
     std::vector<Vector3> points;
     PathType type;
     int resolution;
@@ -149,7 +163,7 @@ private:
 // A callback step of a sequence: an instant whose completion is the callback.
 class CallbackStep final : public Tween {
 public:
-    explicit CallbackStep(std::function<void()> callback) : Tween(0) { OnComplete(std::move(callback)); }
+    explicit CallbackStep(InlineFunction<void()> callback) : Tween(0) { OnComplete(std::move(callback)); }
 };
 
 }  // namespace
@@ -180,12 +194,12 @@ Tween& Tween::SetLoops(int count, LoopType type) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(InlineFunction<void()> callback) {
     onComplete = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(InlineFunction<void()> callback) {
     onUpdate = std::move(callback);
     return *this;
 }
@@ -250,7 +264,7 @@ void Tween::FireComplete() {
     if (!onComplete) return;
     // Held aside while it runs, so that a callback replacing this tween's callback cannot destroy
     // the one still executing.
-    std::function<void()> callback = std::move(onComplete);
+    InlineFunction<void()> callback = std::move(onComplete);
     onComplete = nullptr;
     callback();
     if (!onComplete) onComplete = std::move(callback);
@@ -392,8 +406,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-    auto step = std::make_shared<CallbackStep>(std::move(callback));
+Sequence& Sequence::AppendCallback(InlineFunction<void()> callback) {
+    auto step = MakePooled<CallbackStep>(std::move(callback));
     Add(duration, *step);
     return *this;
 }
@@ -493,74 +507,74 @@ bool TweenManager::Restart(Tween& tween) {
     return true;
 }
 
-std::shared_ptr<Tween> TweenManager::TweenProgress(float duration, std::function<void(float)> apply,
-                                                   std::function<void()> onStart) {
-    auto tween = std::make_shared<ProgressTween>(NonNegative(duration), std::move(apply), std::move(onStart));
+std::shared_ptr<Tween> TweenManager::TweenProgress(float duration, InlineFunction<void(float)> apply,
+                                                   InlineFunction<void()> onStart) {
+    auto tween = MakePooled<ProgressTween>(NonNegative(duration), std::move(apply), std::move(onStart));
     Register(tween);
     return tween;
 }
 
-std::shared_ptr<Tween> TweenManager::TweenFloat(std::function<float()> getter, std::function<void(float)> setter,
+std::shared_ptr<Tween> TweenManager::TweenFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter,
                                                 float end, float duration) {
     assert(getter && setter);
     auto tween =
-        std::make_shared<ValueTween<float, float>>(NonNegative(duration), std::move(getter), std::move(setter), end);
+        MakePooled<ValueTween<float, float>>(NonNegative(duration), std::move(getter), std::move(setter), end);
     Register(tween);
     return tween;
 }
 
-std::shared_ptr<Tween> TweenManager::TweenVector2(std::function<Vector2()> getter,
-                                                  std::function<void(const Vector2&)> setter, const Vector2& end,
+std::shared_ptr<Tween> TweenManager::TweenVector2(InlineFunction<Vector2()> getter,
+                                                  InlineFunction<void(const Vector2&)> setter, const Vector2& end,
                                                   float duration) {
     assert(getter && setter);
-    auto tween = std::make_shared<ValueTween<Vector2, const Vector2&>>(NonNegative(duration), std::move(getter),
+    auto tween = MakePooled<ValueTween<Vector2, const Vector2&>>(NonNegative(duration), std::move(getter),
                                                                         std::move(setter), end);
     Register(tween);
     return tween;
 }
 
-std::shared_ptr<Tween> TweenManager::TweenVector3(std::function<Vector3()> getter,
-                                                  std::function<void(const Vector3&)> setter, const Vector3& end,
+std::shared_ptr<Tween> TweenManager::TweenVector3(InlineFunction<Vector3()> getter,
+                                                  InlineFunction<void(const Vector3&)> setter, const Vector3& end,
                                                   float duration) {
     assert(getter && setter);
-    auto tween = std::make_shared<ValueTween<Vector3, const Vector3&>>(NonNegative(duration), std::move(getter),
+    auto tween = MakePooled<ValueTween<Vector3, const Vector3&>>(NonNegative(duration), std::move(getter),
                                                                         std::move(setter), end);
     Register(tween);
     return tween;
 }
 
-std::shared_ptr<Tween> TweenManager::TweenRotation(std::function<Quaternion()> getter,
-                                                   std::function<void(const Quaternion&)> setter,
+std::shared_ptr<Tween> TweenManager::TweenRotation(InlineFunction<Quaternion()> getter,
+                                                   InlineFunction<void(const Quaternion&)> setter,
                                                    const Quaternion& end, float duration) {
     assert(getter && setter);
-    auto tween = std::make_shared<ValueTween<Quaternion, const Quaternion&>>(NonNegative(duration), std::move(getter),
+    auto tween = MakePooled<ValueTween<Quaternion, const Quaternion&>>(NonNegative(duration), std::move(getter),
                                                                               std::move(setter), end);
     Register(tween);
     return tween;
 }
 
-std::shared_ptr<Tween> TweenManager::TweenColor(std::function<Color()> getter,
-                                                std::function<void(const Color&)> setter, const Color& end,
+std::shared_ptr<Tween> TweenManager::TweenColor(InlineFunction<Color()> getter,
+                                                InlineFunction<void(const Color&)> setter, const Color& end,
                                                 float duration) {
     assert(getter && setter);
-    auto tween = std::make_shared<ValueTween<Color, const Color&>>(NonNegative(duration), std::move(getter),
+    auto tween = MakePooled<ValueTween<Color, const Color&>>(NonNegative(duration), std::move(getter),
                                                                     std::move(setter), end);
     Register(tween);
     return tween;
 }
 
-std::shared_ptr<Tween> TweenManager::TweenPath(std::function<Vector3()> getter,
-                                               std::function<void(const Vector3&)> setter, std::vector<Vector3> points,
+std::shared_ptr<Tween> TweenManager::TweenPath(InlineFunction<Vector3()> getter,
+                                               InlineFunction<void(const Vector3&)> setter, std::vector<Vector3> points,
                                                float duration, PathType type, int resolution) {
     assert(getter && setter);
-    auto tween = std::make_shared<PathTween>(NonNegative(duration), std::move(getter), std::move(setter),
+    auto tween = MakePooled<PathTween>(NonNegative(duration), std::move(getter), std::move(setter),
                                              std::move(points), type, resolution);
     Register(tween);
     return tween;
 }
 
 std::shared_ptr<Sequence> TweenManager::CreateSequence() {
-    auto sequence = std::make_shared<Sequence>(Sequence::Token{});
+    auto sequence = MakePooled<Sequence>(Sequence::Token{});
     Register(sequence);
     return sequence;
 }
@@ -622,6 +636,21 @@ int TweenManager::KillByTarget(const void* target, bool complete) {
 
 void TweenManager::KillAll(bool complete) {
     KillWhere([](const Tween&) { return true; }, complete);
+}
+
+void TweenManager::Reserve(std::size_t count) {
+    // A shared object made by allocate_shared sits after its two counts and the control block's
+    // table pointer, in one block.
+    constexpr std::size_t kControl = 2 * sizeof(void*);
+    for (const std::size_t bytes :
+         {sizeof(ProgressTween), sizeof(ValueTween<float, float>), sizeof(ValueTween<Vector2, const Vector2&>),
+          sizeof(ValueTween<Vector3, const Vector3&>), sizeof(ValueTween<Quaternion, const Quaternion&>),
+          sizeof(ValueTween<Color, const Color&>), sizeof(Sequence), sizeof(CallbackStep)})
+        BlockPool::Reserve(bytes + kControl, count);
+    // Callbacks too large to sit in place, and the step lists of sequences.
+    BlockPool::Reserve(1, count);
+    ReserveGrowing(running, running.size() + created.size() + count);
+    ReserveGrowing(created, created.size() + count);
 }
 
 std::size_t TweenManager::ActiveCount() const {

@@ -4,12 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/tween/BlockPool.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/InlineFunction.h"
 
 namespace tf {
 
@@ -36,9 +37,9 @@ public:
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     // Called once, on the update where the last cycle ends (never for endless loops, unless a
     // kill asks for completion).
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(InlineFunction<void()> callback);
     // Called after every update in which the tween rendered a new state (not during its delay).
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnUpdate(InlineFunction<void()> callback);
     // Real-time tweens run on the unscaled frame time, so pausing game time does not hold them.
     // Inside a sequence, a tween follows the sequence's clock instead.
     Tween& SetRealTime(bool realTime = true);
@@ -112,8 +113,8 @@ private:
     bool realTime = false;
     uint64_t owner = 0;
     const void* target = nullptr;
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
+    InlineFunction<void()> onComplete;
+    InlineFunction<void()> onUpdate;
 
     double position = 0;
     bool started = false;
@@ -146,13 +147,13 @@ public:
     Sequence& Insert(float atTime, Tween& tween);
     Sequence& Insert(float atTime, const std::shared_ptr<Tween>& tween) { return Insert(atTime, *tween); }
     Sequence& AppendInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> callback);
+    Sequence& AppendCallback(InlineFunction<void()> callback);
 
     // The options again, returning the sequence so that steps can follow in the same chain.
     Sequence& SetDelay(float seconds) { return Self(Tween::SetDelay(seconds)); }
     Sequence& SetLoops(int count, LoopType type = LoopType::Restart) { return Self(Tween::SetLoops(count, type)); }
-    Sequence& OnComplete(std::function<void()> callback) { return Self(Tween::OnComplete(std::move(callback))); }
-    Sequence& OnUpdate(std::function<void()> callback) { return Self(Tween::OnUpdate(std::move(callback))); }
+    Sequence& OnComplete(InlineFunction<void()> callback) { return Self(Tween::OnComplete(std::move(callback))); }
+    Sequence& OnUpdate(InlineFunction<void()> callback) { return Self(Tween::OnUpdate(std::move(callback))); }
     Sequence& SetRealTime(bool realTime = true) { return Self(Tween::SetRealTime(realTime)); }
     Sequence& SetOwner(uint64_t owner) { return Self(Tween::SetOwner(owner)); }
     Sequence& SetTarget(const void* target) { return Self(Tween::SetTarget(target)); }
@@ -174,7 +175,7 @@ private:
     void OnKill() override;
     Sequence* AsSequence() override { return this; }
 
-    std::vector<Step> steps;  // by start time; equal starts in the order they were added
+    std::vector<Step, PoolAllocator<Step>> steps;  // by start time; equal starts in the order they were added
     double lastStepStart = 0;
     int64_t lastCycle = -1;
 };
@@ -190,24 +191,24 @@ public:
     TweenManager& operator=(const TweenManager&) = delete;
 
     // The generic core: `apply` receives the eased progress; `onStart` runs when it starts playing.
-    std::shared_ptr<Tween> TweenProgress(float duration, std::function<void(float)> apply,
-                                         std::function<void()> onStart = {});
-    std::shared_ptr<Tween> TweenFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
+    std::shared_ptr<Tween> TweenProgress(float duration, InlineFunction<void(float)> apply,
+                                         InlineFunction<void()> onStart = {});
+    std::shared_ptr<Tween> TweenFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float end,
                                       float duration);
-    std::shared_ptr<Tween> TweenVector2(std::function<Vector2()> getter, std::function<void(const Vector2&)> setter,
+    std::shared_ptr<Tween> TweenVector2(InlineFunction<Vector2()> getter, InlineFunction<void(const Vector2&)> setter,
                                         const Vector2& end, float duration);
-    std::shared_ptr<Tween> TweenVector3(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+    std::shared_ptr<Tween> TweenVector3(InlineFunction<Vector3()> getter, InlineFunction<void(const Vector3&)> setter,
                                         const Vector3& end, float duration);
     // Spherical interpolation along the shorter arc.
-    std::shared_ptr<Tween> TweenRotation(std::function<Quaternion()> getter,
-                                         std::function<void(const Quaternion&)> setter, const Quaternion& end,
+    std::shared_ptr<Tween> TweenRotation(InlineFunction<Quaternion()> getter,
+                                         InlineFunction<void(const Quaternion&)> setter, const Quaternion& end,
                                          float duration);
-    std::shared_ptr<Tween> TweenColor(std::function<Color()> getter, std::function<void(const Color&)> setter,
+    std::shared_ptr<Tween> TweenColor(InlineFunction<Color()> getter, InlineFunction<void(const Color&)> setter,
                                       const Color& end, float duration);
     // Moves from the position at the start through `points` at constant speed along the path's
     // length. A curved path is sampled `resolution` times per segment. Overshooting eases stop at
     // the path's ends.
-    std::shared_ptr<Tween> TweenPath(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+    std::shared_ptr<Tween> TweenPath(InlineFunction<Vector3()> getter, InlineFunction<void(const Vector3&)> setter,
                                      std::vector<Vector3> points, float duration, PathType type = PathType::Linear,
                                      int resolution = 10);
     std::shared_ptr<Sequence> CreateSequence();
@@ -230,6 +231,11 @@ public:
 
     // Tweens and sequences the manager advances itself that are still active.
     std::size_t ActiveCount() const;
+
+    // Makes room for `count` more tweens (with their callbacks, or as steps of sequences) to be
+    // made and run at once without a heap allocation. A level calls it when it is built, for the
+    // moment its countdown ends and every tile animates at once.
+    void Reserve(std::size_t count);
 
 private:
     void Register(const std::shared_ptr<Tween>& tween);

@@ -2,6 +2,8 @@
 // objects leave the world, contacts and trigger enters reach the components on both objects.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/physics/Physics.h"
 
 namespace tf {
@@ -231,6 +233,46 @@ TEST_F(PhysicsComponentsTest, AColliderUnderAFallingBodyFallsWithIt) {
     EXPECT_EQ(hit.gameObject, hat);
     // The hat's body is placed before each step, so it trails the falling body by one step.
     EXPECT_NEAR(hit.point.y, y + 1.3f, 0.2f);
+}
+
+// The step checks only the colliders that are switched on; one switched off leaves a gap, one
+// switched on again rejoins, one destroyed leaves for good. However that list is reshuffled, every
+// tile still on follows the next move of its own transform, and no other.
+TEST_F(PhysicsComponentsTest, TilesSwitchedOffOnAndDestroyedInAnyOrderEachKeepFollowingTheirOwnMoves) {
+    std::vector<GameObject*> tiles;
+    for (int i = 0; i < 6; ++i) tiles.push_back(Tile({2.0f * i, 0, 0}));
+    scene.Frame(0.02f);
+    auto moveAll = [&](float z) {
+        for (GameObject* t : tiles)
+            if (t) t->transform.localPosition.z = z;
+        scene.Frame(0.02f);
+    };
+    auto expectAt = [&](float z, const char* when) {
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            if (!tiles[i]) continue;
+            const bool on = tiles[i]->activeInHierarchy();
+            EXPECT_EQ(HitBelow(2.0f * i, z), on ? tiles[i] : nullptr) << when << ", tile " << i;
+        }
+    };
+    tiles[1]->SetActive(false);
+    tiles[3]->SetActive(false);
+    scene.DestroyImmediate(tiles[4]);
+    tiles[4] = nullptr;
+    moveAll(3);
+    expectAt(3, "two off, one destroyed");
+    tiles[3]->SetActive(true);  // back in the reverse of the order they left in
+    tiles[1]->SetActive(true);
+    tiles[5]->SetActive(false);
+    moveAll(6);
+    expectAt(6, "back on in another order");
+    tiles[0]->SetActive(false);
+    scene.Destroy(tiles[2]);
+    moveAll(9);  // the destroy takes effect at the end of this frame
+    tiles[2] = nullptr;
+    tiles[5]->SetActive(true);
+    moveAll(12);
+    expectAt(12, "after a second round");
+    for (size_t i : {1, 3, 5}) EXPECT_EQ(HitBelow(2.0f * i, 9), nullptr) << "tile " << i << " left its old place";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Instanced draws: opaque meshes that share mesh and material asset become one draw in the order
+// Instanced draws: opaque meshes that share mesh, material asset and shader variant become one draw in the order
 // the first of each appears, each keeping its own values; see-through ones stay back to front,
 // merged only where neighbours share both.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ struct Added {
     bool blended;
     float distance;
     float tag;  // carried in the colour, to tell instances apart
+    int variant = 0;
 };
 
 MeshInstance Tagged(float tag) {
@@ -34,7 +35,8 @@ std::vector<std::string> Describe(const MeshBatcher& b, const std::vector<const 
         int material = -1;
         for (size_t i = 0; i < materials.size(); ++i)
             if (materials[i] == d.material) material = static_cast<int>(i);
-        std::string s = (d.blended ? "~" : "") + std::to_string(d.mesh) + "/" + std::to_string(material) + "[";
+        std::string s = (d.blended ? "~" : "") + std::to_string(d.mesh) + "/" + std::to_string(material) +
+                        (d.variant ? "v" + std::to_string(d.variant) : "") + "[";
         for (uint32_t k = 0; k < d.count; ++k) {
             const MeshInstance& inst = b.Instances()[d.first + k];
             EXPECT_FLOAT_EQ(inst.params.x, inst.color.x / 10) << "an instance keeps all its own values";
@@ -73,11 +75,20 @@ TEST(MeshBatcherTest, GroupsByMeshAndMaterialKeepingOrderAndBlendingBackToFront)
         {"see-through neighbours of another kind are not merged across",
          {{0, m[2], true, 9, 1}, {1, m[2], true, 5, 2}, {0, m[2], true, 1, 3}},
          {"~0/2[1]", "~1/2[2]", "~0/2[3]"}},
+        {"a shader variant parts a draw of one mesh and material, opaque or see-through",
+         {{0, m[0], false, 0, 1, 0},
+          {0, m[0], false, 0, 2, 1},
+          {0, m[0], false, 0, 3, 0},
+          {0, m[0], false, 0, 4, 1},
+          {0, m[2], true, 9, 5, 1},
+          {0, m[2], true, 8, 6, 0},
+          {0, m[2], true, 7, 7, 0}},
+         {"0/0[1 3]", "0/0v1[2 4]", "~0/2v1[5]", "~0/2[6 7]"}},
     };
     MeshBatcher batcher;
     for (const Case& c : cases) {
         batcher.Begin();
-        for (const Added& a : c.added) batcher.Add(a.mesh, a.material, a.blended, a.distance, Tagged(a.tag));
+        for (const Added& a : c.added) batcher.Add(a.mesh, a.material, a.blended, a.distance, Tagged(a.tag), a.variant);
         batcher.Finish();
         EXPECT_EQ(Describe(batcher, m), c.draws) << c.name;
         EXPECT_EQ(batcher.Instances().size(), c.added.size()) << c.name;

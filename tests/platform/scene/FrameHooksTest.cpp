@@ -168,6 +168,18 @@ TEST_F(FrameHooksTest, AnUpdateThatSwitchesItsObjectOffSkipsItsLaterComponentsOn
                               "X.LateUpdate"}));
 }
 
+TEST_F(FrameHooksTest, AComponentFirstStartedLateRunsInItsCreationPlaceNotWhereItStarted) {
+    GameObject* a = Make("A");
+    Add(a, "A1");
+    a->SetActive(false);  // before its first frame: never started
+    Add(Make("B"), "B1");
+    Frame();
+    Frame();
+    a->SetActive(true);
+    EXPECT_EQ(Frame(), (Lines{"A1.Start", "A1.FixedUpdate", "B1.FixedUpdate", "A1.Update", "B1.Update",
+                              "A1.LateUpdate", "B1.LateUpdate"}));
+}
+
 TEST_F(FrameHooksTest, ComponentsAddedDuringAnUpdateWaitForTheNextFrameStart) {
     GameObject* later = Make("Later");
     Add(later, "Z");

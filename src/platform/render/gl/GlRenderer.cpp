@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderers.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/gl/MeshBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
@@ -54,7 +55,9 @@ void main() {
 
 // The dissolve eats the surface where a fixed noise falls below the value, with a warm rim at
 // the edge of the holes; at 1 nothing is left. Colour, dissolve, water scroll and drift come per
-// instance (vParams: dissolve, scroll, offset).
+// instance (vParams: dissolve, scroll, offset). The dissolve and the water are built in only into
+// the variants that draw them (DISSOLVE, WATER): a software driver runs every branch of a shader
+// for every pixel, and a shader that may discard cannot have its hidden pixels rejected early.
 const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -72,6 +75,7 @@ float Hash(vec3 p) {
     p *= 17.0;
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
+#if DISSOLVE
 float Noise(vec3 x) {
     vec3 i = floor(x);
     vec3 f = fract(x);
@@ -81,33 +85,45 @@ float Noise(vec3 x) {
                mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
                    mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
+#endif
+#if WATER
+// The same noise on the whole-numbered plane z = `layer`, where the third axis adds nothing.
+float PlaneNoise(vec2 x, float layer) {
+    vec2 i = floor(x);
+    vec2 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(vec3(i, layer)), Hash(vec3(i + vec2(1, 0), layer)), f.x),
+               mix(Hash(vec3(i + vec2(0, 1), layer)), Hash(vec3(i + vec2(1, 1), layer)), f.x), f.y);
+}
+#endif
 void main() {
+#if DISSOLVE
     float dissolve = vParams.x;
-    float scroll = vParams.y;
-    float rim = 0.0;
-    if (dissolve > 0.0) {
-        float n = Noise(vLocal * 7.0) * 0.65 + Noise(vLocal * 19.0) * 0.35;
-        n = clamp((n - 0.2) / 0.6, 0.0, 1.0);
-        if (n <= dissolve) discard;
-        rim = 1.0 - smoothstep(0.0, 0.08, n - dissolve);
-    }
+    float n = Noise(vLocal * 7.0) * 0.65 + Noise(vLocal * 19.0) * 0.35;
+    n = clamp((n - 0.2) / 0.6, 0.0, 1.0);
+    if (n <= dissolve) discard;
+    float rim = 1.0 - smoothstep(0.0, 0.08, n - dissolve);
+#endif
     vec3 N = normalize(vNormal);
     vec3 toEye = uCameraPos - vWorld;
     if (dot(N, toEye) < 0.0) N = -N;
     float diffuse = clamp(dot(N, uLightDir) / uLightDir.y, 0.0, 1.0);
     vec3 c = vColor.rgb * vTint * (0.55 + 0.45 * diffuse);
+#if DISSOLVE
     c = mix(c, vec3(1.0, 0.78, 0.35), rim * 0.9);
-    if (scroll > 0.0) {
-        // Water: two layers of soft ripples with light crests, drifting with the material's texture
-        // offset (a scroller advances it) at the material's scroll speed, the finer layer against it.
-        vec2 p = vWorld.xz * 0.45;
-        vec2 drift = vParams.zw * scroll;
-        float r1 = Noise(vec3(p + drift, 0.0));
-        float r2 = Noise(vec3(p * 2.3 - vec2(drift.x * 0.8, 0.0), 3.0));
-        float w = r1 * 0.6 + r2 * 0.4;
-        c *= 0.92 + 0.16 * w;
-        c = mix(c, vec3(1.0), smoothstep(0.72, 0.8, w) * 0.35);
-    }
+#endif
+#if WATER
+    // Water: two layers of soft ripples with light crests, drifting with the material's texture
+    // offset (a scroller advances it) at the material's scroll speed, the finer layer against it.
+    float scroll = vParams.y;
+    vec2 p = vWorld.xz * 0.45;
+    vec2 drift = vParams.zw * scroll;
+    float r1 = PlaneNoise(p + drift, 0.0);
+    float r2 = PlaneNoise(p * 2.3 - vec2(drift.x * 0.8, 0.0), 3.0);
+    float w = r1 * 0.6 + r2 * 0.4;
+    c *= 0.92 + 0.16 * w;
+    c = mix(c, vec3(1.0), smoothstep(0.72, 0.8, w) * 0.35);
+#endif
     float fog = smoothstep(uFog.x, uFog.y, length(toEye));
     fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
@@ -194,13 +210,10 @@ GlRenderer::~GlRenderer() {
     if (batchVao) gl.DeleteVertexArrays(1, &batchVao);
     if (batchVbo) gl.DeleteBuffers(1, &batchVbo);
     if (instanceVbo) gl.DeleteBuffers(1, &instanceVbo);
-    if (offscreen.fbo) {
-        gl.DeleteFramebuffers(1, &offscreen.fbo);
-        gl.DeleteFramebuffers(1, &offscreen.resolveFbo);
-        unsigned rbs[] = {offscreen.color, offscreen.depth, offscreen.resolveColor};
-        gl.DeleteRenderbuffers(3, rbs);
-    }
-    if (meshProgram) gl.DeleteProgram(meshProgram);
+    FreeTarget(offscreen);
+    FreeTarget(windowTarget);
+    for (const MeshProgram& mp : meshPrograms)
+        if (mp.program) gl.DeleteProgram(mp.program);
     if (spriteProgram) gl.DeleteProgram(spriteProgram);
 }
 
@@ -222,24 +235,32 @@ bool GlRenderer::Init(std::string& error, const std::string& fontFile, const std
         }
     dotTexture = MakeTexture(kDot, kDot, dot.data(), false);
     std::string fontError;
-    if (atlas.Load(fontFile, fontError))
-        glyphTexture = MakeTexture(atlas.Width(), atlas.Height(), atlas.Pixels().data(), true);
+    auto load = [&fontError](GlyphAtlas& own, const std::string& file, bool bold) -> const GlyphAtlas* {
+        if (file == (bold ? GlyphAtlas::kDefaultFont : GlyphAtlas::kRegularFont))
+            return &GlyphAtlas::Shared(bold, &fontError);
+        own.Load(file, fontError);
+        return &own;
+    };
+    atlas = load(ownBold, fontFile, true);
+    if (atlas->IsLoaded())
+        glyphTexture = MakeTexture(atlas->Width(), atlas->Height(), atlas->Pixels().data(), true);
     else
         Log::Warning("GlRenderer - " + fontError + "; text is not drawn");
-    if (regularAtlas.Load(regularFontFile, fontError))
+    regularAtlas = load(ownRegular, regularFontFile, false);
+    if (regularAtlas->IsLoaded())
         regularGlyphTexture =
-            MakeTexture(regularAtlas.Width(), regularAtlas.Height(), regularAtlas.Pixels().data(), true);
+            MakeTexture(regularAtlas->Width(), regularAtlas->Height(), regularAtlas->Pixels().data(), true);
     else if (glyphTexture)
         Log::Warning("GlRenderer - " + fontError + "; regular text is drawn bold");
     return true;
 }
 
-unsigned GlRenderer::Compile(unsigned kind, const char* body, std::string& error) {
+unsigned GlRenderer::Compile(unsigned kind, const char* body, const char* defines, std::string& error) {
     const char* header =
         gl.es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    const char* sources[] = {header, body};
+    const char* sources[] = {header, defines, body};
     unsigned s = gl.CreateShader(kind);
-    gl.ShaderSource(s, 2, sources, nullptr);
+    gl.ShaderSource(s, 3, sources, nullptr);
     gl.CompileShader(s);
     int ok = 0;
     gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -253,10 +274,10 @@ unsigned GlRenderer::Compile(unsigned kind, const char* body, std::string& error
     return s;
 }
 
-unsigned GlRenderer::Link(const char* vsBody, const char* fsBody, std::string& error) {
-    unsigned vs = Compile(GL_VERTEX_SHADER, vsBody, error);
+unsigned GlRenderer::Link(const char* vsBody, const char* fsBody, const char* fsDefines, std::string& error) {
+    unsigned vs = Compile(GL_VERTEX_SHADER, vsBody, "", error);
     if (!vs) return 0;
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, fsBody, error);
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, fsBody, fsDefines, error);
     if (!fs) {
         gl.DeleteShader(vs);
         return 0;
@@ -279,16 +300,36 @@ unsigned GlRenderer::Link(const char* vsBody, const char* fsBody, std::string& e
     return p;
 }
 
+bool GlRenderer::BuildMeshProgram(int v, std::string& error) {
+    MeshProgram& mp = meshPrograms[v];
+    if (mp.program || mp.failed) return mp.program != 0;
+    const std::string defines = std::string("#define DISSOLVE ") + ((v & kDissolveVariant) ? "1" : "0") +
+                                "\n#define WATER " + ((v & kWaterVariant) ? "1" : "0") + "\n";
+    mp.program = Link(kMeshVs, kMeshFs, defines.c_str(), error);
+    mp.failed = !mp.program;
+    if (!mp.program) return false;
+    auto m = [&](const char* n) { return gl.GetUniformLocation(mp.program, n); };
+    mp.uniform = {m("uViewProj"), m("uLightDir"), m("uCameraPos"), m("uFogColor"), m("uFog")};
+    return true;
+}
+
 bool GlRenderer::BuildPrograms(std::string& error) {
-    meshProgram = Link(kMeshVs, kMeshFs, error);
-    if (!meshProgram) return false;
-    spriteProgram = Link(kSpriteVs, kSpriteFs, error);
+    // What a first frame draws: plain meshes and the water; the dissolving variants wait for
+    // PrepareRemainingShaders (or their first use), so the first frame does not wait for them.
+    if (!BuildMeshProgram(0, error) || !BuildMeshProgram(kWaterVariant, error)) return false;
+    spriteProgram = Link(kSpriteVs, kSpriteFs, "", error);
     if (!spriteProgram) return false;
-    auto m = [&](const char* n) { return gl.GetUniformLocation(meshProgram, n); };
-    meshUniform = {m("uViewProj"), m("uLightDir"), m("uCameraPos"), m("uFogColor"), m("uFog")};
     auto s = [&](const char* n) { return gl.GetUniformLocation(spriteProgram, n); };
     spriteUniform = {s("uMatrix"), s("uTexture"), s("uGlyph")};
     return true;
+}
+
+void GlRenderer::PrepareRemainingShaders() {
+    for (int v = 0; v < kMeshVariants; ++v) {
+        std::string error;
+        if (!meshPrograms[v].program && !meshPrograms[v].failed && !BuildMeshProgram(v, error))
+            Log::Error("GlRenderer - " + error + "; dissolving meshes are not drawn");
+    }
 }
 
 void GlRenderer::CreateBatch() {
@@ -316,11 +357,19 @@ unsigned GlRenderer::MakeTexture(int w, int h, const uint8_t* pixels, bool singl
     gl.GenTextures(1, &t);
     gl.BindTexture(GL_TEXTURE_2D, t);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (singleChannel)
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    else
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    gl.GenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap, which a software driver
+    // answers by building a shader first (see MipChain.h).
+    const int channels = singleChannel ? 1 : 4;
+    const GLenum internal = singleChannel ? GL_R8 : GL_RGBA8, format = singleChannel ? GL_RED : GL_RGBA;
+    gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    const uint8_t* above = pixels;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        std::vector<uint8_t>& next = mipScratch[level % 2];
+        HalvePicture(above, w, h, channels, next, w, h);
+        gl.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
+                      next.data());
+        above = next.data();
+    }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -328,15 +377,15 @@ unsigned GlRenderer::MakeTexture(int w, int h, const uint8_t* pixels, bool singl
     return t;
 }
 
-bool GlRenderer::UseOffscreenTarget(int width, int height, std::string& error) {
+bool GlRenderer::MakeTarget(int width, int height, bool withResolve, Offscreen& o, std::string& error) {
     int maxSamples = 0;
     gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int samples = std::clamp(maxSamples, 0, 4);
-    Offscreen o;
+    o = {};
     o.width = width;
     o.height = height;
     unsigned rbs[3] = {};
-    gl.GenRenderbuffers(3, rbs);
+    gl.GenRenderbuffers(withResolve ? 3 : 2, rbs);
     o.color = rbs[0];
     o.depth = rbs[1];
     o.resolveColor = rbs[2];
@@ -344,25 +393,95 @@ bool GlRenderer::UseOffscreenTarget(int width, int height, std::string& error) {
     gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     gl.BindRenderbuffer(GL_RENDERBUFFER, o.depth);
     gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, o.resolveColor);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     gl.GenFramebuffers(1, &o.fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, o.fbo);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.color);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
     bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.GenFramebuffers(1, &o.resolveFbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, o.resolveFbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.resolveColor);
-    complete = complete && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (withResolve) {
+        gl.BindRenderbuffer(GL_RENDERBUFFER, o.resolveColor);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        gl.GenFramebuffers(1, &o.resolveFbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, o.resolveFbo);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.resolveColor);
+        complete = complete && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    offscreen = o;
     if (!complete) {
         error = "the GL context cannot render into a framebuffer of " + std::to_string(width) + "x" +
                 std::to_string(height);
         return false;
     }
     return true;
+}
+
+void GlRenderer::FreeTarget(Offscreen& o) {
+    if (o.fbo) gl.DeleteFramebuffers(1, &o.fbo);
+    if (o.resolveFbo) gl.DeleteFramebuffers(1, &o.resolveFbo);
+    unsigned rbs[] = {o.color, o.depth, o.resolveColor};
+    for (unsigned rb : rbs)
+        if (rb) gl.DeleteRenderbuffers(1, &rb);
+    o = {};
+}
+
+bool GlRenderer::UseOffscreenTarget(int width, int height, std::string& error) {
+    FreeTarget(offscreen);
+    return MakeTarget(width, height, true, offscreen, error);
+}
+
+void GlRenderer::SmoothWindowEdges(bool on) {
+    smoothWindow = on;
+    if (!on) FreeTarget(windowTarget);
+}
+
+unsigned GlRenderer::BeginWindowTarget(int width, int height) {
+    if (!smoothWindow || offscreen.fbo) return offscreen.fbo;
+    if (windowTarget.fbo && windowTarget.width == width && windowTarget.height == height) return windowTarget.fbo;
+    // A new window size: a new target. Where the context refuses one, the window is drawn into
+    // straight, without smoothed edges.
+    FreeTarget(windowTarget);
+    std::string error;
+    if (!MakeTarget(width, height, false, windowTarget, error)) {
+        Log::Warning("GlRenderer - " + error + "; edges are not smoothed");
+        FreeTarget(windowTarget);
+        smoothWindow = false;
+        return 0;
+    }
+    return windowTarget.fbo;
+}
+
+void GlRenderer::EndWindowTarget(int width, int height) {
+    if (!windowTarget.fbo || offscreen.fbo) return;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, windowTarget.fbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (!resolveThroughCopy) {
+        // GL ES resolves only into a window of the very same colour format; where the first
+        // resolve is refused, the samples go through a plain framebuffer of ours, which may be
+        // copied into any window.
+        if (!resolveTried)
+            while (gl.GetError() != GL_NO_ERROR) {
+            }
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (!resolveTried) resolveThroughCopy = gl.GetError() != GL_NO_ERROR;
+        resolveTried = true;
+    }
+    if (resolveThroughCopy) {
+        if (!windowTarget.resolveFbo) {
+            gl.GenRenderbuffers(1, &windowTarget.resolveColor);
+            gl.BindRenderbuffer(GL_RENDERBUFFER, windowTarget.resolveColor);
+            gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            gl.GenFramebuffers(1, &windowTarget.resolveFbo);
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, windowTarget.resolveFbo);
+            gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                       windowTarget.resolveColor);
+        }
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, windowTarget.resolveFbo);
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, windowTarget.resolveFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 int GlRenderer::MeshSlotFor(const MeshRenderer& r) {
@@ -412,6 +531,13 @@ int GlRenderer::BuildMesh(const MeshRenderer& r) {
     }
     gl.BindVertexArray(0);
     gpu.count = static_cast<int>(data.indices.size());
+    if (!data.vertices.empty()) {
+        gpu.boundsMin = gpu.boundsMax = data.vertices.front().position;
+        for (const MeshVertex& v : data.vertices) {
+            gpu.boundsMin = glm::min(gpu.boundsMin, v.position);
+            gpu.boundsMax = glm::max(gpu.boundsMax, v.position);
+        }
+    }
     meshSlots.push_back(gpu);
     return static_cast<int>(meshSlots.size()) - 1;
 }
@@ -436,7 +562,7 @@ unsigned GlRenderer::TextureFor(const Sprite* sprite) {
 void GlRenderer::Render(Scene& scene, int width, int height) {
     stats = {};
     if (width <= 0 || height <= 0) return;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, BeginWindowTarget(width, height));
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_DITHER);
     gl.Disable(GL_CULL_FACE);  // the scene's axes mirror GL's, so windings flip; shading handles both sides
@@ -464,6 +590,7 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawCanvases(scene, width, height);
     gl.Disable(GL_BLEND);
+    EndWindowTarget(width, height);
 }
 
 void GlRenderer::SetUpCamera(const Camera& camera, int width, int height) {
@@ -482,6 +609,7 @@ void GlRenderer::SetUpCamera(const Camera& camera, int width, int height) {
     Matrix4 proj =
         glm::perspective(glm::radians(fov), static_cast<float>(width) / static_cast<float>(height), nearClip, farClip);
     viewProj = proj * view;
+    frustum = Frustum(viewProj);
 }
 
 void GlRenderer::DrawMeshes(Scene& scene) {
@@ -503,23 +631,41 @@ void GlRenderer::DrawMeshes(Scene& scene) {
             instance.params.w = m->textureOffset.y;
         }
         instance.model = r->GetTransform().LocalToWorld() * r->pose;
+        const GpuMesh& gpu = meshSlots[static_cast<size_t>(slot)];
+        if (frustum.Outside(instance.model, gpu.boundsMin, gpu.boundsMax)) continue;
         instance.normal = glm::transpose(glm::inverse(glm::mat3(instance.model)));
         const bool blended = m && m->color.a < 0.999f;
         const float distance = blended ? SqrLength(r->GetTransform().GetPosition() - cameraPos) : 0.0f;
-        batcher.Add(slot, m ? m->Asset() : nullptr, blended, distance, instance);
+        const int variant = (instance.params.x > 0 ? kDissolveVariant : 0) | (instance.params.y > 0 ? kWaterVariant : 0);
+        batcher.Add(slot, m ? m->Asset() : nullptr, blended, distance, instance, variant);
     }
     batcher.Finish();
     const std::vector<MeshInstance>& instances = batcher.Instances();
     if (instances.empty()) return;
 
-    gl.UseProgram(meshProgram);
-    gl.UniformMatrix4fv(meshUniform.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    gl.Uniform3fv(meshUniform.lightDir, 1, &kLightDir[0]);
-    gl.Uniform3fv(meshUniform.cameraPos, 1, &cameraPos[0]);
-    const Vector3 fogColor(background.r, background.g, background.b);
-    gl.Uniform3fv(meshUniform.fogColor, 1, &fogColor[0]);
-    const float fog[2] = {kFogStart, kFogEnd};
-    gl.Uniform2fv(meshUniform.fog, 1, fog);
+    // Each variant's camera and light, set once a frame before its first draw.
+    bool primed[kMeshVariants] = {};
+    int current = -1;
+    auto use = [&](int variant) {
+        if (variant == current) return true;
+        if (!meshPrograms[variant].program) {
+            PrepareRemainingShaders();
+            if (!meshPrograms[variant].program) return false;
+        }
+        current = variant;
+        const MeshProgram& mp = meshPrograms[variant];
+        gl.UseProgram(mp.program);
+        if (primed[variant]) return true;
+        primed[variant] = true;
+        gl.UniformMatrix4fv(mp.uniform.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        gl.Uniform3fv(mp.uniform.lightDir, 1, &kLightDir[0]);
+        gl.Uniform3fv(mp.uniform.cameraPos, 1, &cameraPos[0]);
+        const Vector3 fogColor(background.r, background.g, background.b);
+        gl.Uniform3fv(mp.uniform.fogColor, 1, &fogColor[0]);
+        const float fog[2] = {kFogStart, kFogEnd};
+        gl.Uniform2fv(mp.uniform.fog, 1, fog);
+        return true;
+    };
     gl.Disable(GL_BLEND);
 
     // The whole frame's instances in one upload; the buffer grows only when a frame needs more.
@@ -529,16 +675,28 @@ void GlRenderer::DrawMeshes(Scene& scene) {
                   GL_STREAM_DRAW);
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
                      instances.data());
+    // Opaque things write depth, so their order changes nothing on screen; the water, which lies
+    // under everything and fills the screen, goes last, so that its ripples are worked out only
+    // where nothing stands in front of it.
+    for (const MeshDraw& d : batcher.Draws()) {
+        if (d.blended || (d.variant & kWaterVariant)) continue;
+        if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
+    }
+    for (const MeshDraw& d : batcher.Draws()) {
+        if (d.blended || !(d.variant & kWaterVariant)) continue;
+        if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
+    }
     bool blending = false;
     for (const MeshDraw& d : batcher.Draws()) {
-        if (d.blended && !blending) {
+        if (!d.blended) continue;
+        if (!blending) {
             // Farthest first, so nearer see-through things blend over farther ones.
             blending = true;
             gl.Enable(GL_BLEND);
             gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             gl.DepthMask(GL_FALSE);
         }
-        DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
+        if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
     }
     gl.BindVertexArray(0);
     if (blending) {
@@ -603,7 +761,7 @@ void GlRenderer::DrawText(const std::string& text, const Matrix4& place, const C
     const unsigned texture = regular ? regularGlyphTexture : glyphTexture;
     if (text.empty() || !texture) return;
     glyphs.clear();
-    (regular ? regularAtlas : atlas).Layout(text, glyphs, placement);
+    (regular ? regularAtlas : atlas)->Layout(text, glyphs, placement);
     // Offsets are in font-size units of the placed text.
     auto emit = [&](const Vector2& offset, const Vector4& c) {
         const Matrix4 m = place * glm::translate(Matrix4(1), Vector3(offset, 0));
@@ -901,7 +1059,7 @@ void GlRenderer::DrawWidgetTree(const GameObject& o, float alpha, const Color& p
             // Sized by the smaller axis scale so letters keep their shape; a line wider than its
             // rectangle is shrunk to fit rather than spilling out.
             const bool bold = text->fontStyle == FontStyle::Bold || !regularGlyphTexture;
-            const GlyphAtlas& font = bold ? atlas : regularAtlas;
+            const GlyphAtlas& font = bold ? *atlas : *regularAtlas;
             const Vector2 own = rt->CanvasScale();
             float px = text->fontSize * along * std::min(std::fabs(own.x), std::fabs(own.y));
             float w = 0, h = 0;

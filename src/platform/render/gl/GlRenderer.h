@@ -16,6 +16,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/MeshBatcher.h"
 
@@ -39,7 +40,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and bakes the glyph atlases of the two weights. A missing bold font only
+    // Compiles the shaders and bakes the glyph atlases of the two weights (the usual fonts' may be
+    // under way already: GlyphAtlas::BakeSharedAhead). A missing bold font only
     // costs the text (logged), a missing regular one draws its texts bold; a shader the context
     // refuses is an error.
     bool Init(std::string& error, const std::string& fontFile = GlyphAtlas::kDefaultFont,
@@ -47,6 +49,15 @@ public:
     // From now on draws into a framebuffer of its own of this size (pictures without a window).
     bool UseOffscreenTarget(int width, int height, std::string& error);
     bool HasOffscreenTarget() const { return offscreen.fbo != 0; }
+    // Draws each window picture into a multisampled framebuffer of its own, sized to the window,
+    // and resolves it into the window, so edges are smoothed although the window itself has no
+    // multisampled visual: a software driver takes a few hundred milliseconds to set one up, a
+    // framebuffer costs it nothing. Without a framebuffer the window is drawn into straight.
+    void SmoothWindowEdges(bool on);
+
+    // Compiles the shader variants Init left for later (those of dissolving meshes): best called
+    // once the first picture is shown, so that none waits for its first use mid-game.
+    void PrepareRemainingShaders();
 
     // One picture of the scene, `width` × `height` pixels.
     void Render(Scene& scene, int width, int height);
@@ -65,6 +76,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
+        Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of its vertices, in its own space
     };
     struct SpriteVertex {
         Vector3 position;
@@ -98,9 +110,15 @@ private:
     // Vertex attribute locations of the per-instance values (model matrix, normal matrix, colour, parameters).
     static constexpr unsigned kInstanceFirstAttribute = 3, kInstanceEndAttribute = 12;
 
+    bool MakeTarget(int width, int height, bool withResolve, Offscreen& target, std::string& error);
+    void FreeTarget(Offscreen& target);
+    // The framebuffer this Render draws into, and the resolve of a window's picture into the window.
+    unsigned BeginWindowTarget(int width, int height);
+    void EndWindowTarget(int width, int height);
     bool BuildPrograms(std::string& error);
-    unsigned Compile(unsigned kind, const char* body, std::string& error);
-    unsigned Link(const char* vs, const char* fs, std::string& error);
+    bool BuildMeshProgram(int variant, std::string& error);
+    unsigned Compile(unsigned kind, const char* body, const char* defines, std::string& error);
+    unsigned Link(const char* vs, const char* fs, const char* fsDefines, std::string& error);
     void CreateBatch();
     unsigned MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel);
     // The slot in `meshSlots` of the renderer's mesh, built on first use; -1 for an unknown kind.
@@ -130,11 +148,22 @@ private:
     const GlApi& gl;
     const uint64_t serial;  // tells the meshes this renderer resolved from another renderer's
     const int dissolveProperty, scrollProperty;
-    GlyphAtlas atlas, regularAtlas;
-    unsigned meshProgram = 0, spriteProgram = 0;
-    struct {
-        int viewProj, lightDir, cameraPos, fogColor, fog;
-    } meshUniform{};
+    // The process's shared atlases for the usual fonts (the interface measures with the same ones),
+    // or atlases of the renderer's own for other font files.
+    GlyphAtlas ownBold, ownRegular;
+    const GlyphAtlas* atlas = &ownBold;
+    const GlyphAtlas* regularAtlas = &ownRegular;
+    // The lit mesh shader in one variant for each combination of the dissolve and the water.
+    static constexpr int kDissolveVariant = 1, kWaterVariant = 2, kMeshVariants = 4;
+    struct MeshProgram {
+        unsigned program = 0;
+        bool failed = false;  // refused once: not tried again every frame
+        struct {
+            int viewProj, lightDir, cameraPos, fogColor, fog;
+        } uniform{};
+    };
+    MeshProgram meshPrograms[kMeshVariants];
+    unsigned spriteProgram = 0;
     struct {
         int matrix, texture, glyph;
     } spriteUniform{};
@@ -145,6 +174,7 @@ private:
     size_t instanceCapacity = 0;
     FrameStats stats;
     std::unordered_map<std::string, unsigned> spriteTextures;
+    std::vector<uint8_t> mipScratch[2];  // one level made from the other
     unsigned whiteTexture = 0, glyphTexture = 0, regularGlyphTexture = 0, dotTexture = 0;
     unsigned batchVao = 0, batchVbo = 0;
     size_t batchCapacity = 0;
@@ -153,9 +183,13 @@ private:
     bool batchGlyph = false;
     std::unordered_map<int64_t, ParticleTrack> tracks;
     Offscreen offscreen;
+    Offscreen windowTarget;
+    bool smoothWindow = false;
+    bool resolveTried = false, resolveThroughCopy = false;
 
     // This frame's camera.
     Matrix4 viewProj{1};
+    Frustum frustum;
     Vector3 cameraPos{0, 0, 0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
     Color background{0, 0, 0, 1};
     Vector2 screenSize{0, 0};
