@@ -24,12 +24,12 @@ namespace {
 // The final tiles are chosen this long after the colours are dealt, so runners first wander a while.
 constexpr float kFinalTileDelay = 2.0f;
 
-std::vector<Platform*> LiveTiles(const LevelPrefab* level) {
-    std::vector<Platform*> tiles;
-    if (!level) return tiles;
+// Fills `tiles` with the level's tiles; its room is kept, so the picks of steady play allocate nothing.
+void LiveTiles(const LevelPrefab* level, std::vector<Platform*>& tiles) {
+    tiles.clear();
+    if (!level) return;
     tiles.reserve(level->platformsInf.size());
     for (const Ref<Platform>& p : level->platformsInf) tiles.push_back(p.Get());
-    return tiles;
 }
 
 Vector3 PositionOf(const Platform* tile) { return tile ? tile->GetTransform().GetPosition() : Vectors::Zero; }
@@ -78,7 +78,9 @@ void EnemyAI::EnemyAIInit() {
     const SettingsAI* settings = FindOnOwnLevel<SettingsAI>(GetGameObject());
     const LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     if (!settings || !level) return;
-    const std::vector<Platform*> tiles = LiveTiles(level);
+    // Its own list: the pickers called below refill the kept one.
+    std::vector<Platform*> tiles;
+    LiveTiles(level, tiles);
     const LevelTypeAI kind = settings->levelTypeAI;
     for (const Ref<Enemy>& ref : enemies) {
         Enemy* enemy = ref.Get();
@@ -121,7 +123,8 @@ void EnemyAI::LateUpdate() {
 
 Vector3 EnemyAI::GetNewTargetPoint(Enemy* enemy) {
     if (!enemy) return Vectors::Zero;
-    const std::vector<Platform*> tiles = LiveTiles(FindOnOwnLevel<LevelPrefab>(GetGameObject()));
+    LiveTiles(FindOnOwnLevel<LevelPrefab>(GetGameObject()), tilesScratch);
+    const std::vector<Platform*>& tiles = tilesScratch;
     const char needed = NeededLetter(enemy);
     Vector3 target = Vectors::Zero;
     if (!RightPick()) {
@@ -143,7 +146,8 @@ Vector3 EnemyAI::GetTargetPointMath(Enemy* enemy) {
     const LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
     const PlatformLetterChanger* changer = FindOnOwnLevel<PlatformLetterChanger>(GetGameObject());
     if (!level || !changer) return Vectors::Zero;
-    const std::vector<Platform*> tiles = LiveTiles(level);
+    LiveTiles(level, tilesScratch);
+    const std::vector<Platform*>& tiles = tilesScratch;
     const std::vector<std::string>& labels = changer->setLetterOrder;
     const size_t count = std::min(tiles.size(), labels.size());
     auto isWrong = [&](size_t e) {
@@ -179,7 +183,8 @@ Vector3 EnemyAI::GetTargetPointMath(Enemy* enemy) {
 
 Vector3 EnemyAI::GetTargetPointImage(Enemy* enemy) {
     if (!enemy) return Vectors::Zero;
-    const std::vector<Platform*> tiles = LiveTiles(FindOnOwnLevel<LevelPrefab>(GetGameObject()));
+    LiveTiles(FindOnOwnLevel<LevelPrefab>(GetGameObject()), tilesScratch);
+    const std::vector<Platform*>& tiles = tilesScratch;
     auto isWrong = [&](size_t e) { return tiles[e] && !tiles[e]->isItCorrectImage; };
     Vector3 target = Vectors::Zero;
     if (!RightPick()) {
@@ -220,11 +225,13 @@ void EnemyAI::StopAllEnemies(Enemy* exceptEnemy) {
 
 void EnemyAI::GetCorrectPlatform() {
     const SettingsAI* settings = FindOnOwnLevel<SettingsAI>(GetGameObject());
-    const std::vector<Platform*> tiles = LiveTiles(FindOnOwnLevel<LevelPrefab>(GetGameObject()));
+    LiveTiles(FindOnOwnLevel<LevelPrefab>(GetGameObject()), tilesScratch);
+    const std::vector<Platform*>& tiles = tilesScratch;
     if (!settings || tiles.empty()) return;
     const LevelTypeAI kind = settings->levelTypeAI;
     const int count = static_cast<int>(tiles.size());
-    std::vector<bool> taken(tiles.size(), false);
+    std::vector<bool>& taken = takenScratch;
+    taken.assign(tiles.size(), false);
     for (const Ref<Enemy>& ref : enemies) {
         Enemy* enemy = ref.Get();
         if (!enemy) continue;

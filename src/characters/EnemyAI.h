@@ -11,6 +11,7 @@
 namespace tf {
 
 class Enemy;
+class Platform;
 
 class EnemyAI : public Component {
 public:
@@ -40,6 +41,10 @@ public:
 private:
     // One draw: a right pick when it does not exceed the chance.
     bool RightPick();
+
+    // Room kept between picks for the floor's tiles and the final tiles taken.
+    std::vector<Platform*> tilesScratch;
+    std::vector<bool> takenScratch;
 };
 
 }  // namespace tf

@@ -19,7 +19,8 @@ std::shared_ptr<AudioService>& Slot() {
 
 }  // namespace
 
-AudioService::AudioService(const MixerSettings& settings) : mixer(settings) {}
+// Room for a long session's sounds up front, so the record does not grow in the middle of play.
+AudioService::AudioService(const MixerSettings& settings) : mixer(settings) { played.reserve(1024); }
 
 void AudioService::Install(std::shared_ptr<AudioService> service) { Slot() = std::move(service); }
 

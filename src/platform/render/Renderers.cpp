@@ -76,7 +76,10 @@ void ParticleSystem::ForTree(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> all;
+    // The list's room is kept between calls, so starting an effect in play allocates nothing;
+    // `f` only sets fields and never comes back here.
+    thread_local std::vector<ParticleSystem*> all;
+    all.clear();
     GetGameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
     for (ParticleSystem* p : all) f(*p);
 }
