@@ -23,6 +23,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/ContentStamp.h"
 #include "platform/assets/Template.h"
+#include "platform/math/Fingerprint.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Object.h"
 
@@ -58,20 +59,7 @@ GameConfig* LoadContent(Assets& assets, const fs::path& content, LoadErrors& err
 namespace {
 constexpr const char* kRecordHeader = "tilefall content check 1";
 
-uint64_t TextSum(const std::string& text) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-std::string SumLine(const std::string& body) {
-    char sum[32];
-    std::snprintf(sum, sizeof sum, "sum %016" PRIx64 "\n", TextSum(body));
-    return sum;
-}
+std::string SumLine(const std::string& body) { return "sum " + FingerprintHex(Fingerprint(body)) + "\n"; }
 
 // The checks a game start would skip on trusted content, run as LoadContent runs them, without the
 // builds: the same documents read, the configuration and its variants validated field by field.

@@ -5,22 +5,13 @@
 #include <fstream>
 
 #include "app/InputScript.h"
+#include "platform/math/Fingerprint.h"
 
 namespace tf {
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
-
-void Mix(uint64_t& h, const char* data, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= kFnvPrime;
-    }
-}
-
 std::string Number(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
@@ -35,20 +26,18 @@ std::string ContentChecksum(const fs::path& contentDir) {
          it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), contentDir, ec));
     std::sort(files.begin(), files.end());
-    uint64_t h = kFnvOffset;
+    uint64_t h = kFingerprintStart;
     std::vector<char> buf(1 << 16);
     for (const fs::path& rel : files) {
         const std::string name = rel.generic_string();
-        Mix(h, name.c_str(), name.size() + 1);
+        FingerprintMix(h, name.c_str(), name.size() + 1);
         std::ifstream in(contentDir / rel, std::ios::binary);
         while (in) {
             in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-            Mix(h, buf.data(), static_cast<size_t>(in.gcount()));
+            FingerprintMix(h, buf.data(), static_cast<size_t>(in.gcount()));
         }
     }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016" PRIx64, h);
-    return out;
+    return FingerprintHex(h);
 }
 
 std::string FormatInputEvent(long frame, const InputEvent& e) {

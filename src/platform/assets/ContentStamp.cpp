@@ -13,22 +13,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/math/Fingerprint.h"
+
 namespace tf {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
-
-void Mix(uint64_t& h, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= kFnvPrime;
-    }
-}
 
 int64_t Ns(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -105,19 +96,17 @@ ContentStamp ContentStamp::Take(const fs::path& dir) {
     // A folder's files follow its name, which need not sort as its paths do ("a/b" after "a.json").
     std::sort(s.files.begin(), s.files.end(),
               [](const ContentFileStamp& a, const ContentFileStamp& b) { return a.path < b.path; });
-    uint64_t h = kFnvOffset;
+    uint64_t h = kFingerprintStart;
     const int64_t recentFrom = Ns(now) - kRecentNs;
     for (const ContentFileStamp& e : s.files) {
-        Mix(h, e.path.c_str(), e.path.size() + 1);
-        Mix(h, e.linkTarget.c_str(), e.linkTarget.size() + 1);
+        FingerprintMix(h, e.path.c_str(), e.path.size() + 1);
+        FingerprintMix(h, e.linkTarget.c_str(), e.linkTarget.size() + 1);
         const uint64_t fields[] = {e.size, e.inode, e.device, static_cast<uint64_t>(e.modifiedNs),
                                    static_cast<uint64_t>(e.changedNs)};
-        Mix(h, fields, sizeof fields);
+        FingerprintMix(h, fields, sizeof fields);
         if (e.modifiedNs >= recentFrom || e.changedNs >= recentFrom) s.recent = true;
     }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016" PRIx64, h);
-    s.key = out;
+    s.key = FingerprintHex(h);
     return s;
 }
 
