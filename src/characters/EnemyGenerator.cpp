@@ -93,9 +93,14 @@ void EnemyGenerator::TransferEnemyInf() {
 
 std::vector<Enemy*> EnemyGenerator::GetAlivedEnemies() const {
     std::vector<Enemy*> alive;
+    GetAlivedEnemies(alive);
+    return alive;
+}
+
+void EnemyGenerator::GetAlivedEnemies(std::vector<Enemy*>& alive) const {
+    alive.clear();
     for (const Ref<Enemy>& ref : enemies)
         if (Enemy* enemy = ref.Get(); enemy && enemy->isAlive) alive.push_back(enemy);
-    return alive;
 }
 
 }  // namespace tf

@@ -31,6 +31,8 @@ public:
     void EnemyGeneration();
     void TransferEnemyInf();
     std::vector<Enemy*> GetAlivedEnemies() const;
+    // The same into a list the caller keeps (cleared first), so a level's end allocates nothing.
+    void GetAlivedEnemies(std::vector<Enemy*>& alive) const;
 };
 
 }  // namespace tf

@@ -9,7 +9,16 @@
 
 namespace tf {
 
-void GameManagerBase::WriteLogs(const std::string& text) { Log::Info("GameManager - " + text); }
+void GameManagerBase::WriteLogs(const std::string& text) {
+    // One kept line with room for every report: results are logged in play frames.
+    static std::string line = [] {
+        std::string room;
+        room.reserve(64);
+        return room;
+    }();
+    line.assign("GameManager - ").append(text);
+    Log::Info(line);
+}
 
 void GameManagerBase::LevelStarted(bool isRestart) {
     GameConfig* config = GameConfig::Instance();

@@ -102,6 +102,7 @@ void LevelManager::CurrentLevelInit() {
 void LevelManager::EnemyInit() {
     EnemyGenerator* generator = Singleton<EnemyGenerator>::Instance();
     generator->EnemyGeneration();
+    dancers.reserve(generator->enemies.size());
     Singleton<SettingsAI>::Instance()->TransferAISettingsInf();
     generator->TransferEnemyInf();
     LevelPrefab* level = Level();
@@ -278,7 +279,8 @@ void LevelManager::CheckForResult() {
 
 void LevelManager::LevelComplete(bool isItWin) {
     EnemyGenerator* generator = Singleton<EnemyGenerator>::Instance();
-    for (Enemy* e : generator->GetAlivedEnemies())
+    generator->GetAlivedEnemies(dancers);
+    for (Enemy* e : dancers)
         if (EnemyAnimation* anim = e->GetComponentInChildren<EnemyAnimation>()) anim->Dance();
     if (isItFinish) return;
     isItFinish = true;

@@ -9,6 +9,7 @@
 
 namespace tf {
 
+class Enemy;
 class Platform;
 
 class LevelManager : public Component {
@@ -31,6 +32,10 @@ public:
     void DelayForPlatformScaling();
     void CheckForResult();
     void LevelComplete(bool isItWin);
+
+private:
+    // The survivors who dance at the end, in room made when the runners are created.
+    std::vector<Enemy*> dancers;
 };
 
 }  // namespace tf

@@ -1,10 +1,15 @@
 // The one service through which play events reach the three analytics services (GameAnalytics,
 // Facebook app events, AppMetrica). Every event goes out to the services as it comes; only a short
 // window of the latest reports is kept, in `sentEvents`, for the developer's overlay and for tests.
+// Events come in play frames (a level's end), so their parameter maps, texts and kept reports are
+// room made once at creation and overwritten in place: an event allocates nothing.
 #pragma once
 
-#include <deque>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -20,8 +25,67 @@ struct AnalyticsRecord {
     int32_t currentGameConfiVer = 0;
     // Resource and item events: their arguments as the service receives them, in order.
     std::vector<std::string> params;
-    // What went to the service, keys in their order.
-    AnalyticsParams parameters = AnalyticsParams::object();
+    // What went to the service: its parameter map as compact JSON text, keys in their order ("{}"
+    // for an event without one).
+    std::string parameters;
+};
+
+// The latest reports, oldest first, in a ring of records made up front: a new report takes the
+// oldest one's place and reuses its texts' room.
+class RecentReports {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = AnalyticsRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const AnalyticsRecord*;
+        using reference = const AnalyticsRecord&;
+        const_iterator(const RecentReports* r, size_t i) : reports(r), index(i) {}
+        reference operator*() const { return (*reports)[index]; }
+        pointer operator->() const { return &(*reports)[index]; }
+        const_iterator& operator++() {
+            ++index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++index;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return index == o.index && reports == o.reports; }
+
+    private:
+        const RecentReports* reports;
+        size_t index;
+    };
+
+    explicit RecentReports(size_t capacity);
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const AnalyticsRecord& operator[](size_t i) const { return slots[(first + i) % slots.size()].record; }
+    const AnalyticsRecord& front() const { return (*this)[0]; }
+    const AnalyticsRecord& back() const { return (*this)[count - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, count}; }
+
+    // The record for a new report, the oldest one dropped when the ring is full. Its fields hold the
+    // dropped report's values until they are overwritten.
+    AnalyticsRecord& Add();
+    // Sets the argument texts of the record Add gave last, keeping the room of texts it no longer
+    // needs for later ones.
+    void SetParams(std::initializer_list<std::string_view> texts);
+
+private:
+    struct Slot {
+        AnalyticsRecord record;
+        std::vector<std::string> spareTexts;
+    };
+    std::vector<Slot> slots;
+    size_t first = 0;
+    size_t count = 0;
+    size_t last = 0;
 };
 
 class AnalyticsManager : public Component {
@@ -29,7 +93,7 @@ public:
     static constexpr size_t kRecentEventsKept = 256;
 
     // The latest reports, oldest first; older ones drop off the front.
-    std::deque<AnalyticsRecord> sentEvents;
+    RecentReports sentEvents{kRecentEventsKept};
 
     bool isInitializedProperly = true;
     AnalyticsParams StartParameters = AnalyticsParams::object();
@@ -86,16 +150,39 @@ public:
     static bool IsConnectedToInternet();
 
 private:
-    void Keep(AnalyticsRecord record);
+    // A new kept report; `event` is the concatenation of the parts.
+    void Keep(const char* service, std::initializer_list<std::string_view> event, int32_t level,
+                          int32_t coins, int32_t variant, const AnalyticsParams* parameters);
     void Progression(GAProgressionStatus status, const char* name, int32_t level, int32_t coins, int32_t variant,
                      const int32_t* phase);
     void LevelEventFB(const char* name, int32_t level, int32_t coins, int32_t variant);
     void LevelFinish(bool win, int32_t level, int32_t coins, int32_t variant);
     void AdEvent(const char* eventName, const std::string& ad_type, const std::string& placement, const std::string& result);
-    std::string LevelType(bool forWin) const;
+    const std::string& LevelType(bool forWin);
+    const std::string& AmountText(float amount);
+    const std::string& SendName(const char* eventName);
+    // Every map and text an event fills, with its keys in their order, so events only overwrite values.
+    void PrepareReports();
 
     AnalyticsServices services;
     bool servicesReady = false;
+
+    std::vector<std::string> progressions;
+    AnalyticsParams scoreParams = AnalyticsParams::object();
+    AnalyticsParams fbLevelParams = AnalyticsParams::object();
+    AnalyticsParams fbSpendParams = AnalyticsParams::object();
+    AnalyticsParams fbItemParams = AnalyticsParams::object();
+    AnalyticsParams fbResourceParams = AnalyticsParams::object();
+    AnalyticsParams levelStartParams = AnalyticsParams::object();
+    AnalyticsParams levelFinishParams = AnalyticsParams::object();
+    AnalyticsParams skinParams = AnalyticsParams::object();
+    AnalyticsParams adParams = AnalyticsParams::object();
+    std::string levelType;
+    std::string amountText;
+    std::string numberText;
+    std::string sendName;
+    std::string appmetricaText;
+    AnalyticsJsonWriter json{512};
 };
 
 }  // namespace tf

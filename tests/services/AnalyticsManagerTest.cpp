@@ -246,5 +246,57 @@ TEST_F(AnalyticsManagerTest, EveryEventGoesOutWhileMemoryKeepsOnlyTheLatest) {
     EXPECT_EQ(Lines().size(), static_cast<size_t>(total));
 }
 
+// The kept reports reuse their records: once the window has wrapped several times over reports
+// of every shape, each record still holds exactly its own report.
+TEST_F(AnalyticsManagerTest, KeptReportsStayExactWhileTheirRoomIsReused) {
+    const int rounds = static_cast<int>(AnalyticsManager::kRecentEventsKept);
+    for (int i = 0; i < rounds; ++i) {
+        analytics->AddItemGA("Item", 1, "Chest", std::to_string(i));
+        analytics->LevelCompleteGA(i, 7, 1);
+        analytics->LevelStartFB(i, 0, 0);
+        analytics->VideoAdsWatch("rewarded", "get_coin_multiplier", i % 2 ? "watched" : "canceled");
+        analytics->LevelStartGA(i, 7, 1, 9);
+    }
+    const RecentReports& kept = analytics->sentEvents;
+    ASSERT_EQ(kept.size(), AnalyticsManager::kRecentEventsKept);
+    size_t index = 0;
+    for (const AnalyticsRecord& r : kept) {
+        EXPECT_EQ(&r, &kept[index]) << "the walk and the index agree";
+        ++index;
+    }
+    EXPECT_EQ(index, kept.size());
+    // The window ends with the last round, whatever report kind it starts on.
+    const int last = rounds - 1;
+    const AnalyticsRecord& item = kept[kept.size() - 5];
+    EXPECT_EQ(item.event, "resource Source");
+    EXPECT_EQ(item.params, (std::vector<std::string>{"Item", "1", "Chest", std::to_string(last)}));
+    EXPECT_EQ(item.parameters, "{}");
+    const AnalyticsRecord& complete = kept[kept.size() - 4];
+    EXPECT_EQ(complete.event, "progression Complete");
+    EXPECT_EQ(complete.currentLevelIndex, last);
+    EXPECT_EQ(complete.params, (std::vector<std::string>{"Level - " + std::to_string(last), "GameConfiVer - 1"}));
+    EXPECT_EQ(complete.parameters, R"({"score":7})");
+    const AnalyticsRecord& start = kept[kept.size() - 3];
+    EXPECT_EQ(start.service, "Facebook");
+    EXPECT_EQ(start.event, "LevelStart");
+    EXPECT_TRUE(start.params.empty());
+    EXPECT_EQ(start.parameters, R"({"CurrentLevelIndex":)" + std::to_string(last) + R"(,"CoinsScore":0,"CurrentGameConfiVer":0})");
+    const AnalyticsRecord& ad = kept[kept.size() - 2];
+    EXPECT_EQ(ad.event, "video_ads_watched watched");
+    EXPECT_EQ(ad.params, (std::vector<std::string>{"rewarded", "get_coin_multiplier", "watched"}));
+    EXPECT_EQ(ad.parameters,
+              R"({"ad_type":"rewarded","placement":"get_coin_multiplier","result":"watched","connection":true})");
+    const AnalyticsRecord& phase = kept.back();
+    EXPECT_EQ(phase.event, "progression Start");
+    EXPECT_EQ(phase.params, (std::vector<std::string>{"Level - " + std::to_string(last), "GameConfiVer - 1",
+                                                      "CurrentState - 9"}));
+    // The oldest kept report is the one just past everything dropped.
+    const int dropped = rounds * 5 - static_cast<int>(kept.size());
+    const AnalyticsRecord& oldest = kept.front();
+    const char* kinds[] = {"resource Source", "progression Complete", "LevelStart", "video_ads_watched", "progression Start"};
+    EXPECT_EQ(oldest.event.rfind(kinds[dropped % 5], 0), 0u) << oldest.event;
+    EXPECT_EQ(Lines().size(), static_cast<size_t>(rounds * 5)) << "the file has every one of them";
+}
+
 }  // namespace
 }  // namespace tf

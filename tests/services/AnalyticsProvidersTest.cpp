@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include "platform/log/Log.h"
 #include "platform/sdk/AnalyticsServices.h"
@@ -132,6 +134,156 @@ TEST(AnalyticsLogTest, UnwritableFolderWarnsOnceAndPlayGoesOn) {
     EXPECT_FALSE(log.Append({"AppMetrica", "e", AnalyticsParams::object(), 0}));
     Log::RemoveSink(capture);
     EXPECT_EQ(capture->CountContaining(LogLevel::Warning, "Analytics - cannot write"), 1);
+}
+
+// The line every append wrote before lines were formatted into a kept buffer: the reference form.
+std::string ReferenceLine(const std::string& service, const std::string& event, const AnalyticsParams& params,
+                          double time) {
+    nlohmann::ordered_json j;
+    j["service"] = service;
+    j["event"] = event;
+    j["params"] = params;
+    j["time"] = std::round(time * 1000.0) / 1000.0;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Dumped(const AnalyticsParams& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+// Numbers, texts that need escaping or replacing, nesting: the kept writer gives a dump's bytes.
+TEST(AnalyticsJsonWriterTest, WritesEveryValueAsTheDumpDoes) {
+    const AnalyticsParams values[] = {
+        0, -17, 2147483647, static_cast<uint64_t>(18446744073709551615u), true, false, nullptr,
+        0.0, 10.0, 2.5, static_cast<double>(0.1f), 1e-7, 1e21, -3.25e-5, std::nan(""),
+        "", "plain", "quote \" and back\\slash", "tab\tnew\nline\x01\x1f\x7f", "caf\xc3\xa9 \xe2\x82\xac",
+        "bad \xff\xfe utf-8", "cut \xe2\x82",
+        AnalyticsParams::object(), AnalyticsParams::array(),
+        {{"b", 1}, {"a", {{"nested", "x"}, {"list", {1, 2.5, "three"}}}}},
+    };
+    AnalyticsJsonWriter writer(8);  // small room: growth must not lose what was written
+    for (const AnalyticsParams& v : values) {
+        writer.Clear();
+        writer.Value(v);
+        EXPECT_EQ(writer.Text(), Dumped(v));
+        if (v.is_string()) {
+            writer.Clear();
+            writer.String(v.get_ref<const std::string&>());
+            EXPECT_EQ(writer.Text(), Dumped(v));
+        }
+        if (v.is_number_float()) {
+            writer.Clear();
+            writer.Number(v.get<double>());
+            EXPECT_EQ(writer.Text(), Dumped(v));
+        }
+    }
+    writer.Clear();
+    writer.Raw("[");
+    writer.Number(1.5);
+    writer.Raw(",");
+    writer.String("x");
+    writer.Raw("]");
+    EXPECT_EQ(writer.Text(), R"([1.5,"x"])") << "pieces follow one another";
+}
+
+TEST(AnalyticsLogTest, LinesKeepTheirFormByteForByte) {
+    TempDir dir;
+    fs::path file = dir.Path() / "analytics.jsonl";
+    AnalyticsLog log(file);
+    const AnalyticsParams params = {{"level_count", 5}, {"amount", 2.5f}, {"name", "caf\xc3\xa9 \"x\""}, {"ok", true}};
+    std::string expected;
+    ASSERT_TRUE(log.Append({"AppMetrica", "level_finish", params, 21.75}));
+    expected += ReferenceLine("AppMetrica", "level_finish", params, 21.75);
+    ASSERT_TRUE(log.Append("Facebook", "Odd \"name\"\n", AnalyticsParams::object(), 1.23456));
+    expected += ReferenceLine("Facebook", "Odd \"name\"\n", AnalyticsParams::object(), 1.23456);
+    ASSERT_TRUE(log.AppendFormatted("AppMetrica", "skin_unlock", R"({"skin_name":"Crown","n":-3})", 0));
+    expected += ReferenceLine("AppMetrica", "skin_unlock", {{"skin_name", "Crown"}, {"n", -3}}, 0);
+    ASSERT_TRUE(log.Append("GameAnalytics", "resource", {{"event_id", std::string(3000, 'x')}}, 7));
+    expected += ReferenceLine("GameAnalytics", "resource", {{"event_id", std::string(3000, 'x')}}, 7);
+    EXPECT_EQ(FileText(file), expected);
+}
+
+// Which texts may go into a line as they are: exactly those a parse and dump give back unchanged.
+TEST(AnalyticsLogTest, OnlyTextsInTheDumpsOwnFormAreCopiedAsTheyAre) {
+    struct Case {
+        const char* text;
+        bool compact;
+    } cases[] = {
+        {"{}", true},
+        {R"({"level_count":5,"level_random":true,"level_type":"wordtask","result":"win","time":0})", true},
+        {R"({"a":-12,"b":false,"c":null,"d":"","e":"with space and / slash"})", true},
+        {R"({"n":123456789012345678})", true},
+        {R"({"n":1234567890123456789})", false},  // past the digits always taken as they are
+        {R"({ "a":1})", false},
+        {R"({"a": 1})", false},
+        {R"({"a":1} )", false},
+        {R"({"a":1}{"b":2})", false},
+        {R"({"a":1,"a":2})", false},  // the parse keeps the first place with the last value
+        {R"({"a":-0})", false},
+        {R"({"a":01})", false},
+        {R"({"a":+1})", false},
+        {R"({"a":1.0})", false},
+        {R"({"a":1e3})", false},
+        {R"({"a":"\u0041"})", false},
+        {R"({"a":"x\ty"})", false},
+        {"{\"a\":\"caf\xc3\xa9\"}", false},
+        {R"({"a":[1]})", false},
+        {R"({"a":{"b":1}})", false},
+        {R"({"a":tru})", false},
+        {R"({"a":1,})", false},
+        {R"({"a")", false},
+        {R"([1,2])", false},
+        {"", false},
+        {"{", false},
+        {"not json", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsCompactFlatObject(c.text), c.compact) << c.text;
+        if (c.compact) {
+            const AnalyticsParams parsed = AnalyticsParams::parse(c.text, nullptr, false);
+            ASSERT_FALSE(parsed.is_discarded()) << c.text;
+            EXPECT_EQ(Dumped(parsed), c.text);
+        }
+    }
+}
+
+// Whether a parameter text is copied or parsed, the line reads the same.
+TEST(AnalyticsProvidersTest, AppMetricaLinesAreTheSameForCopiedAndParsedTexts) {
+    TempDir dir;
+    auto log = std::make_shared<AnalyticsLog>(dir.Path() / "analytics.jsonl");
+    AnalyticsServices s = MakeLocalAnalyticsServices(log);
+    s.appMetrica->ReportEvent("level_finish", R"({"level_count":5,"result":"win"})");
+    s.appMetrica->ReportEvent("level_finish", R"({ "level_count" : 5, "result" : "win" })");
+    s.appMetrica->ReportEvent("dup", R"({"a":1,"b":2,"a":3})");
+    s.appMetrica->ReportEvent("float", R"({"x":2.50})");
+    const std::string text = FileText(log->FilePath());
+    EXPECT_EQ(text, ReferenceLine("AppMetrica", "level_finish", {{"level_count", 5}, {"result", "win"}}, 0) +
+                        ReferenceLine("AppMetrica", "level_finish", {{"level_count", 5}, {"result", "win"}}, 0) +
+                        ReferenceLine("AppMetrica", "dup", {{"a", 3}, {"b", 2}}, 0) +
+                        ReferenceLine("AppMetrica", "float", {{"x", 2.5}}, 0));
+}
+
+// A kept map: keys stay where they were first set, values change in place, types follow the value.
+TEST(AnalyticsParamsTest, SetParamOverwritesInPlaceAndAddsNewKeysAtTheEnd) {
+    AnalyticsParams p;  // null: becomes an object
+    SetParam(p, "count", 1);
+    SetParam(p, "name", "first");
+    SetParam(p, "share", 0.5f);
+    SetParam(p, "flag", false);
+    EXPECT_EQ(Dumped(p), R"({"count":1,"name":"first","share":0.5,"flag":false})");
+    SetParam(p, "name", std::string("a longer text than the first one"));
+    SetParam(p, "count", 2);
+    SetParam(p, "flag", true);
+    SetParam(p, "later", std::string_view("x"));
+    EXPECT_EQ(Dumped(p), R"({"count":2,"name":"a longer text than the first one","share":0.5,"flag":true,"later":"x"})");
+    SetParam(p, "count", "now a text");
+    SetParam(p, "name", 3);
+    EXPECT_EQ(Dumped(p), R"({"count":"now a text","name":3,"share":0.5,"flag":true,"later":"x"})");
+    EXPECT_TRUE(p["share"].is_number_float());
+    EXPECT_TRUE(p["name"].is_number_integer());
 }
 
 TEST(AnalyticsLogTest, MissingFileReadsAsEmpty) {

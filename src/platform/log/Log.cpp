@@ -1,6 +1,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -47,7 +48,16 @@ void Log::Write(LogLevel level, std::string_view message) {
         if (level != LogLevel::Info) WriteTagged(stderr, level, message);
         return;
     }
-    // A copy, so a sink that adds or removes sinks while writing does not upset the walk.
+    // A copy, so a sink that adds or removes sinks while writing does not upset the walk; the usual
+    // few sinks are copied on the stack, since lines are also written in play frames.
+    constexpr size_t kOnStack = 8;
+    if (list.sinks.size() <= kOnStack) {
+        std::array<std::shared_ptr<LogSink>, kOnStack> sinks;
+        std::copy(list.sinks.begin(), list.sinks.end(), sinks.begin());
+        for (const auto& sink : sinks)
+            if (sink) sink->Write(level, message);
+        return;
+    }
     const auto sinks = list.sinks;
     for (const auto& sink : sinks) sink->Write(level, message);
 }

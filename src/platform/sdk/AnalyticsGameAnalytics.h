@@ -31,7 +31,7 @@ public:
 // event "resource", params {"event_id": "Source:Coins:DailyReward:15", "amount": 10}.
 class LocalGameAnalytics : public GameAnalyticsSdk {
 public:
-    explicit LocalGameAnalytics(std::shared_ptr<AnalyticsLog> log) : log(std::move(log)) {}
+    explicit LocalGameAnalytics(std::shared_ptr<AnalyticsLog> log);
     void Initialize() override {}
     void AddProgressionEvent(GAProgressionStatus status, const std::vector<std::string>& progressions,
                              int score) override;
@@ -40,6 +40,10 @@ public:
 
 private:
     std::shared_ptr<AnalyticsLog> log;
+    // Kept from event to event with their keys, so an event allocates nothing.
+    std::string eventId;
+    AnalyticsParams progression = AnalyticsParams::object();
+    AnalyticsParams resource = AnalyticsParams::object();
 };
 
 }  // namespace tf

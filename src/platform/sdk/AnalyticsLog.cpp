@@ -21,6 +21,111 @@ namespace fs = std::filesystem;
 
 double AnalyticsGameTime() { return Scene::Current() ? Time::GameTime() : 0.0; }
 
+AnalyticsParams& ParamSlot(AnalyticsParams& params, std::string_view key) {
+    if (params.is_object()) {
+        for (auto it = params.begin(); it != params.end(); ++it)
+            if (it.key() == key) return it.value();
+    }
+    return params[std::string(key)];
+}
+
+void SetParam(AnalyticsParams& params, std::string_view key, std::string_view text) {
+    AnalyticsParams& slot = ParamSlot(params, key);
+    if (slot.is_string()) slot.get_ref<std::string&>().assign(text);
+    else slot = std::string(text);
+}
+void SetParam(AnalyticsParams& params, std::string_view key, const char* text) { SetParam(params, key, std::string_view(text)); }
+void SetParam(AnalyticsParams& params, std::string_view key, const std::string& text) {
+    SetParam(params, key, std::string_view(text));
+}
+
+AnalyticsJsonWriter::AnalyticsJsonWriter(size_t reserveBytes)
+    : serializer(nlohmann::detail::output_adapter<char>(text), ' ', nlohmann::json::error_handler_t::replace) {
+    text.reserve(reserveBytes);
+    scratchText.get_ref<std::string&>().reserve(256);
+}
+
+// The arguments of json::dump(-1, ' ', false, replace), the form every line has always had.
+void AnalyticsJsonWriter::Value(const AnalyticsParams& value) { serializer.dump(value, false, false, 0); }
+
+void AnalyticsJsonWriter::String(std::string_view value) {
+    scratchText.get_ref<std::string&>().assign(value);
+    Value(scratchText);
+}
+
+void AnalyticsJsonWriter::Number(double value) {
+    scratchNumber.get_ref<double&>() = value;
+    Value(scratchNumber);
+}
+
+namespace {
+
+// One compact token of a flat object, checked to be in the form a dump writes; `at` moves past it.
+bool CompactText(std::string_view json, size_t& at, std::string_view* text) {
+    if (at >= json.size() || json[at] != '"') return false;
+    const size_t begin = ++at;
+    while (at < json.size() && json[at] != '"') {
+        const unsigned char c = static_cast<unsigned char>(json[at]);
+        if (c < 0x20 || c > 0x7e || c == '\\') return false;  // escapes and other bytes: the full parse decides
+        ++at;
+    }
+    if (at >= json.size()) return false;
+    if (text) *text = json.substr(begin, at - begin);
+    ++at;
+    return true;
+}
+
+bool CompactScalar(std::string_view json, size_t& at) {
+    if (at >= json.size()) return false;
+    if (json[at] == '"') return CompactText(json, at, nullptr);
+    for (std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+        if (json.substr(at, word.size()) == word) {
+            at += word.size();
+            return true;
+        }
+    }
+    // Integers as a dump writes them: no sign but a minus, no leading zero, no "-0", few enough
+    // digits to stay an integer after the parse.
+    size_t digits = at;
+    if (json[digits] == '-') ++digits;
+    size_t end = digits;
+    while (end < json.size() && json[end] >= '0' && json[end] <= '9') ++end;
+    const size_t count = end - digits;
+    if (count == 0 || count > 18) return false;
+    if (json[digits] == '0' && (count > 1 || digits > at)) return false;
+    if (end < json.size() && (json[end] == '.' || json[end] == 'e' || json[end] == 'E')) return false;
+    at = end;
+    return true;
+}
+
+}  // namespace
+
+bool IsCompactFlatObject(std::string_view json) {
+    constexpr size_t kMaxKeys = 32;
+    std::string_view keys[kMaxKeys];
+    size_t keyCount = 0;
+    size_t at = 0;
+    if (json.size() < 2 || json[0] != '{') return false;
+    ++at;
+    if (json[at] == '}') return at + 1 == json.size();
+    for (;;) {
+        std::string_view key;
+        if (!CompactText(json, at, &key)) return false;
+        // A repeated key keeps the first one's place with the last one's value after the parse.
+        for (size_t i = 0; i < keyCount; ++i)
+            if (keys[i] == key) return false;
+        if (keyCount == kMaxKeys) return false;
+        keys[keyCount++] = key;
+        if (at >= json.size() || json[at] != ':') return false;
+        ++at;
+        if (!CompactScalar(json, at)) return false;
+        if (at >= json.size()) return false;
+        if (json[at] == '}') return at + 1 == json.size();
+        if (json[at] != ',') return false;
+        ++at;
+    }
+}
+
 AnalyticsLog::AnalyticsLog(fs::path file, uintmax_t rotateBytes) : file(std::move(file)), rotateBytes(rotateBytes) {}
 
 AnalyticsLog::~AnalyticsLog() { CloseFile(); }
@@ -65,13 +170,36 @@ bool AnalyticsLog::OpenFile() {
     return true;
 }
 
-bool AnalyticsLog::Append(const AnalyticsLine& line) {
-    nlohmann::ordered_json j;
-    j["service"] = line.service;
-    j["event"] = line.event;
-    j["params"] = line.params;
-    j["time"] = std::round(line.time * 1000.0) / 1000.0;  // milliseconds are plenty for play events
-    std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+bool AnalyticsLog::Append(const AnalyticsLine& l) { return Append(l.service, l.event, l.params, l.time); }
+
+bool AnalyticsLog::Append(std::string_view service, std::string_view event, const AnalyticsParams& params, double time) {
+    BeginLine(service, event);
+    line.Value(params);
+    return EndLine(time);
+}
+
+bool AnalyticsLog::AppendFormatted(std::string_view service, std::string_view event, std::string_view paramsJson,
+                                   double time) {
+    BeginLine(service, event);
+    line.Raw(paramsJson);
+    return EndLine(time);
+}
+
+// The line is the object {"service", "event", "params", "time"} in that order, compact.
+void AnalyticsLog::BeginLine(std::string_view service, std::string_view event) {
+    line.Clear();
+    line.Raw(R"({"service":)");
+    line.String(service);
+    line.Raw(R"(,"event":)");
+    line.String(event);
+    line.Raw(R"(,"params":)");
+}
+
+bool AnalyticsLog::EndLine(double time) {
+    line.Raw(R"(,"time":)");
+    line.Number(std::round(time * 1000.0) / 1000.0);  // milliseconds are plenty for play events
+    line.Raw("}\n");
+    const std::string& text = line.Text();
     if (fd < 0 && !OpenFile()) return false;
     if (size > 0 && size + text.size() > rotateBytes) {
         CloseFile();
