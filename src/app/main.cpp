@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/StartHeap.h"
 
 int main(int argc, char** argv) {
+    tf::ReserveStartHeap();
     int code = 0;
     {
         std::vector<std::string> args(argv + 1, argv + argc);

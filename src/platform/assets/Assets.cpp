@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +62,43 @@ bool NestsDeeperThan(const std::string& text, int limit) {
     return false;
 }
 
+// A file name's extension and stem as std::filesystem splits them: a leading dot starts no
+// extension (".json" is all stem), the last dot after it does.
+size_t ExtensionAt(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name.size() : dot;
+}
+
+// The files of one folder of the content as its stamp lists them: `folder` a path relative to
+// the content folder ("sprites"), its files directly in it, or also those of its subfolders, with
+// the given extension. The stamp was taken by a walk of the same folder that follows no link to a
+// folder, as the listings here do not either; a link to a file is listed, and kept when what it
+// leads to is a file, as a listing's is_regular_file tells. False when the folder itself is a
+// link (the walk went not into it, a listing would): then the folder is listed after all.
+bool StampedFiles(const ContentStamp& stamp, const fs::path& dir, const std::string& folder, bool below,
+                  std::string_view extension, std::vector<fs::path>& out) {
+    const auto& files = stamp.Files();
+    auto byPath = [](const ContentFileStamp& e, const std::string& p) { return e.path < p; };
+    if (auto self = std::lower_bound(files.begin(), files.end(), folder, byPath);
+        self != files.end() && self->path == folder)
+        return false;
+    const fs::path base = dir / folder;
+    const std::string prefix = folder + "/";
+    for (auto it = std::lower_bound(files.begin(), files.end(), prefix, byPath);
+         it != files.end() && it->path.compare(0, prefix.size(), prefix) == 0; ++it) {
+        const std::string_view rest = std::string_view(it->path).substr(prefix.size());
+        const size_t slash = rest.rfind('/');
+        if (!below && slash != std::string_view::npos) continue;
+        const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+        if (name.substr(ExtensionAt(name)) != extension) continue;
+        fs::path file = base / std::string(rest);
+        std::error_code ec;
+        if (!it->linkTarget.empty() && !fs::is_regular_file(file, ec)) continue;
+        out.push_back(std::move(file));
+    }
+    return true;
+}
+
 std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -86,7 +124,8 @@ Assets* Assets::Current() { return LiveAssets().empty() ? nullptr : LiveAssets()
 bool Assets::ReadContentFile(const fs::path& file, std::string& text, LoadErrors& errors) const {
     // A file of the stamp lies inside the folder (the stamp holds no link and follows none), so
     // its path need not be resolved again; whether it is still the stamped file is told below.
-    const bool listed = readStamp && readStamp->Lists(file);
+    const ContentFileStamp* stamped = readStamp ? readStamp->Listed(file) : nullptr;
+    const bool listed = stamped != nullptr;
     if (!listed && !contentDir.empty() && !InsideContent(file)) {
         errors.Add(file.string(), "", "lies outside the content folder " + contentDir.string() +
                                           " (a symbolic link leading out of it?); content is read only from inside it");
@@ -94,7 +133,12 @@ bool Assets::ReadContentFile(const fs::path& file, std::string& text, LoadErrors
     }
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    // A file of the stamp was a plain file of the stamp's size, and whether it still is the fstat
+    // after the read tells: asking before as well would only repeat it.
+    if (listed) {
+        st.st_mode = S_IFREG;
+        st.st_size = static_cast<off_t>(stamped->size);
+    } else if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         errors.Add(file.string(), "", "is a folder, not a file");
         return false;
@@ -340,34 +384,41 @@ bool Assets::LoadFiles(const fs::path& dir, const ContentStamp* stamp, LoadError
     };
     // Pictures: every PNG under sprites/, named by its file name without extension.
     fs::path spriteDir = dir / "sprites";
-    if (fs::is_directory(spriteDir, ec)) {
-        for (auto it = fs::directory_iterator(spriteDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            if (!it->is_regular_file() || it->path().extension() != ".png") continue;
-            if (!(stamp && stamp->Lists(it->path())) && !InsideContent(it->path())) {
-                errors.Add(it->path().string(), "", "lies outside the content folder " + dir.string() +
-                                                        " (a symbolic link leading out of it?); content is read only from inside it");
-                continue;
-            }
-            int w = 0, h = 0, comp = 0;
-            const std::string name = it->path().stem().string();
-            // A picture of checked content, its file unchanged (the stamp says so), has the size it had.
-            if (const PictureSize* known = Known(name); known && stamp && stamp->Lists(it->path())) {
-                AddSprite(name, known->width, known->height)->path = it->path().string();
-                continue;
-            }
-            if (!stbi_info(it->path().c_str(), &w, &h, &comp)) {
-                errors.Add(it->path().string(), "", "is not a readable PNG picture");
-                continue;
-            }
-            Sprite* s = AddSprite(it->path().stem().string(), w, h);
-            s->path = it->path().string();
+    auto addPicture = [&](const fs::path& file) {
+        const bool listed = stamp && stamp->Lists(file);
+        if (!listed && !InsideContent(file)) {
+            errors.Add(file.string(), "", "lies outside the content folder " + dir.string() +
+                                              " (a symbolic link leading out of it?); content is read only from inside it");
+            return;
         }
+        int w = 0, h = 0, comp = 0;
+        const std::string name = file.stem().string();
+        // A picture of checked content, its file unchanged (the stamp says so), has the size it had.
+        if (const PictureSize* known = Known(name); known && listed) {
+            AddSprite(name, known->width, known->height)->path = file.string();
+            return;
+        }
+        if (!stbi_info(file.c_str(), &w, &h, &comp)) {
+            errors.Add(file.string(), "", "is not a readable PNG picture");
+            return;
+        }
+        Sprite* s = AddSprite(name, w, h);
+        s->path = file.string();
+    };
+    // Checked content is listed by its stamp, taken a moment ago: the folders need no second listing.
+    if (std::vector<fs::path> listed; stamp && StampedFiles(*stamp, dir, "sprites", false, ".png", listed)) {
+        for (const fs::path& file : listed) addPicture(file);
+    } else if (fs::is_directory(spriteDir, ec)) {
+        for (auto it = fs::directory_iterator(spriteDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".png") addPicture(it->path());
     }
 
     // Sounds: every WAV under sounds/, decoded now so a broken one shows at load, not mid-level.
     // Checked content decoded them all once: they are decoded when first asked for.
     fs::path soundDir = dir / "sounds";
-    if (fs::is_directory(soundDir, ec)) {
+    if (std::vector<fs::path> listed; stamp && StampedFiles(*stamp, dir, "sounds", false, ".wav", listed)) {
+        for (fs::path& file : listed) pendingSounds[file.stem().string()] = std::move(file);
+    } else if (fs::is_directory(soundDir, ec)) {
         for (auto it = fs::directory_iterator(soundDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file() || it->path().extension() != ".wav") continue;
             if (stamp) {
@@ -386,10 +437,16 @@ bool Assets::LoadFiles(const fs::path& dir, const ContentStamp* stamp, LoadError
     }
 
     // Templates and level definitions, named by file name without extension.
-    std::vector<fs::path> files = JsonFilesUnder(dir / "templates");
-    for (const auto& f : JsonFilesUnder(dir / "levels")) files.push_back(f);
-    for (const auto& f : JsonFilesUnder(dir / "themes"))
-        if (f != dir / "themes" / kThemeMaterials) files.push_back(f);
+    auto jsonFilesUnder = [&](const std::string& folder) {
+        std::vector<fs::path> listed;
+        if (stamp && StampedFiles(*stamp, dir, folder, true, ".json", listed)) return listed;
+        return JsonFilesUnder(dir / folder);
+    };
+    std::vector<fs::path> files = jsonFilesUnder("templates");
+    for (auto& f : jsonFilesUnder("levels")) files.push_back(std::move(f));
+    const fs::path themeMaterials = dir / "themes" / kThemeMaterials;
+    for (auto& f : jsonFilesUnder("themes"))
+        if (f != themeMaterials) files.push_back(std::move(f));
     for (const auto& f : files) {
         nlohmann::json j;
         std::string text;

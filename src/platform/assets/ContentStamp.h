@@ -47,6 +47,8 @@ public:
     bool Matches(const std::filesystem::path& file, const struct stat& now) const;
     // `file` is one of the stamp's files, not a link: it lies inside the folder.
     bool Lists(const std::filesystem::path& file) const { return Find(file) != nullptr; }
+    // The stamp's entry of such a file, or null.
+    const ContentFileStamp* Listed(const std::filesystem::path& file) const { return Find(file); }
     const std::vector<ContentFileStamp>& Files() const { return files; }
 
 private:

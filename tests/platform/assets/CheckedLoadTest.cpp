@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/ContentStamp.h"
@@ -92,6 +93,94 @@ TEST(CheckedLoadTest, GivesWhatAFullLoadGivesParsingAndDecodingOnFirstUse) {
         ASSERT_NE(s, nullptr) << p.name;
         EXPECT_EQ(s->width, p.width);
         EXPECT_EQ(s->height, p.height);
+    }
+}
+
+// The checked load takes its file list from the stamp instead of listing the folders again: it
+// must find exactly what the listings of a full load find.
+TEST(CheckedLoadTest, FindsTheSameFilesAsAFullLoadInNestedFolders) {
+    testing::TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    const fs::path picture = fs::path(TILEFALL_CONTENT_DIR) / "sprites" / "chest-coin.png";
+    WriteText(content / "materials.json", R"({"Red": {"color": "#FF0000"}})");
+    WriteText(content / "templates" / "Plain.json", R"({"name": "plain"})");
+    WriteText(content / "templates" / "deeper" / "Nested.json", R"({"name": "nested"})");
+    WriteText(content / "templates" / ".json", R"({"name": "all stem"})");
+    WriteText(content / "templates" / "Notes.json.txt", "not a template");
+    fs::create_directories(content / "templates" / "Folder.json");
+    WriteText(content / "levels" / "01-first.json", R"({"name": "first"})");
+    WriteText(content / "levels-old" / "02-gone.json", R"({"name": "not a level folder"})");
+    WriteText(content / "themes" / "materials.json", R"({"Sand": {"color": "#EEDD99"}})");
+    WriteText(content / "themes" / "ThemeSand.json", R"({"name": "sand"})");
+    fs::create_directories(content / "sprites" / "more");
+    fs::copy_file(picture, content / "sprites" / "coin.png");
+    fs::copy_file(picture, content / "sprites" / "more" / "below.png");
+    WriteText(content / "sprites" / "readme.txt", "not a picture");
+
+    Assets full;
+    LoadErrors fullErrors;
+    ASSERT_TRUE(full.Load(content, fullErrors)) << fullErrors.Joined();
+    const ContentStamp stamp = ContentStamp::Take(content);
+    ASSERT_TRUE(stamp.Ok());
+    Assets checked;
+    LoadErrors checkedErrors;
+    ASSERT_TRUE(checked.LoadChecked(content, stamp, checkedErrors, full.PictureSizes())) << checkedErrors.Joined();
+
+    for (const char* name : {"Plain", "Nested", ".json", "01-first", "ThemeSand", "02-gone", "Notes.json", "Folder",
+                             "materials", "deeper"}) {
+        SCOPED_TRACE(name);
+        const Template* want = full.FindTemplate(name);
+        const Template* got = checked.FindTemplate(name);
+        ASSERT_EQ(got != nullptr, want != nullptr);
+        if (want) {
+            EXPECT_EQ(got->file, want->file);
+            EXPECT_EQ(got->Root(), want->Root());
+        }
+    }
+    EXPECT_NE(checked.FindTemplate("Nested"), nullptr) << "templates of a subfolder";
+    EXPECT_EQ(checked.FindTemplate("materials"), nullptr) << "the themes' colours are no template";
+    const auto names = [](const Assets& a) {
+        std::vector<std::string> out;
+        for (const auto& p : a.PictureSizes()) out.push_back(p.name);
+        return out;
+    };
+    EXPECT_EQ(names(full), std::vector<std::string>{"coin"}) << "pictures of sprites/ itself";
+    EXPECT_EQ(names(checked), names(full));
+    EXPECT_EQ(checked.FindSprite("coin")->path, full.FindSprite("coin")->path);
+}
+
+// Links are not followed by the stamp, so content that has them is never taken as checked: a file
+// behind a link, or a whole folder that is one, must not be quietly left out either.
+TEST(CheckedLoadTest, ContentWithLinkedFilesOrFoldersIsNotTakenAsChecked) {
+    struct Case {
+        const char* name;
+        void (*link)(const fs::path& content);
+        const char* found;
+    } cases[] = {
+        {"a linked template",
+         [](const fs::path& c) { fs::create_symlink("Plain.json", c / "templates" / "Linked.json"); }, "Linked"},
+        {"a linked level folder",
+         [](const fs::path& c) {
+             WriteText(c / "authored-levels" / "01-first.json", R"({"name": "first"})");
+             fs::create_symlink("authored-levels", c / "levels");
+         },
+         "01-first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const fs::path content = dir.Path() / "content";
+        WriteText(content / "materials.json", R"({"Red": {"color": "#FF0000"}})");
+        WriteText(content / "templates" / "Plain.json", R"({"name": "plain"})");
+        c.link(content);
+        Assets full;
+        LoadErrors fullErrors;
+        ASSERT_TRUE(full.Load(content, fullErrors)) << fullErrors.Joined();
+        ASSERT_NE(full.FindTemplate(c.found), nullptr);
+        Assets checked;
+        LoadErrors checkedErrors;
+        EXPECT_FALSE(checked.LoadChecked(content, ContentStamp::Take(content), checkedErrors));
+        EXPECT_FALSE(checked.ReadAsStamped());
     }
 }
 
