@@ -89,7 +89,8 @@ struct Display {
         SDL_GL_SetSwapInterval(0);
         countingGl = CountingCopy(window.Gl());
         renderer = std::make_unique<GlRenderer>(countingGl);
-        renderer->SmoothWindowEdges(true);  // as the game's window draws
+        // As the game's window draws: its own smoothing only where the window has no samples.
+        renderer->SmoothWindowEdges(window.Samples() == 0);
         if (!renderer->Init(reason)) return;
         ok = true;
     }
@@ -249,6 +250,7 @@ void BM_WindowedLevelFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = perFrame(static_cast<double>(allocations.load()));
     state.counters["render_allocs/frame"] = perFrame(static_cast<double>(renderAllocations));
     state.counters["game_ms"] = perFrame(gameSeconds) * 1e3;
+    state.counters["window_samples"] = d.window.Samples();
 }
 BENCHMARK(BM_WindowedLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 

@@ -21,6 +21,7 @@ namespace tf {
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                           \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                           \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                           \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                           \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                   \
     X(PFNGLCREATESHADERPROC, CreateShader)                                     \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                     \

@@ -26,6 +26,10 @@ constexpr float kFogStart = 45, kFogEnd = 110;
 constexpr float kWorldImageSize = 0.7f;  // a world picture without a rectangle of its own
 constexpr float kPi = 3.14159265f;
 
+// Lit per vertex: every surface here is either flat (tiles, boxes, coin faces), where that is
+// exact, or a finely divided round one, where it cannot be told apart; the fragment shader then
+// has only the surface effects left. The fog is per vertex too, except on the water, a single
+// huge face whose distance to the eye does not vary linearly across it.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -35,37 +39,59 @@ layout(location = 7) in mat3 iNormalMat;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+out vec3 vShade;
+#if WATER
 out vec3 vWorld;
-out vec3 vNormal;
+#else
+out float vFog;
+#endif
+#if DISSOLVE
 out vec3 vLocal;
-out vec3 vTint;
-flat out vec4 vColor;
+#endif
 flat out vec4 vParams;
+flat out float vAlpha;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
+    vec3 N = normalize(iNormalMat * aNormal);
+    vec3 toEye = uCameraPos - w.xyz;
+    // Seen from its back (the inside of a dissolving tile), a face is lit as its front would be.
+    if (dot(N, toEye) < 0.0) N = -N;
+    float diffuse = clamp(dot(N, uLightDir) / uLightDir.y, 0.0, 1.0);
+    vShade = iColor.rgb * aTint * (0.55 + 0.45 * diffuse);
+#if WATER
     vWorld = w.xyz;
-    vNormal = iNormalMat * aNormal;
+#else
+    vFog = smoothstep(uFog.x, uFog.y, length(toEye));
+#endif
+#if DISSOLVE
     vLocal = aPos;
-    vTint = aTint;
-    vColor = iColor;
+#endif
     vParams = iParams;
+    vAlpha = iColor.a;
     gl_Position = uViewProj * w;
 }
 )";
 
 // The dissolve eats the surface where a fixed noise falls below the value, with a warm rim at
-// the edge of the holes; at 1 nothing is left. Colour, dissolve, water scroll and drift come per
-// instance (vParams: dissolve, scroll, offset). The dissolve and the water are built in only into
-// the variants that draw them (DISSOLVE, WATER): a software driver runs every branch of a shader
-// for every pixel, and a shader that may discard cannot have its hidden pixels rejected early.
+// the edge of the holes; at 1 nothing is left. Dissolve, water scroll and drift come per instance
+// (vParams: dissolve, scroll, offset). The dissolve and the water are built in only into the
+// variants that draw them (DISSOLVE, WATER): a software driver runs every branch of a shader for
+// every pixel, and a shader that may discard cannot have its hidden pixels rejected early.
 const char* kMeshFs = R"(
+in vec3 vShade;
+#if WATER
 in vec3 vWorld;
-in vec3 vNormal;
+#else
+in float vFog;
+#endif
+#if DISSOLVE
 in vec3 vLocal;
-in vec3 vTint;
-flat in vec4 vColor;
+#endif
 flat in vec4 vParams;
-uniform vec3 uLightDir;
+flat in float vAlpha;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
@@ -104,11 +130,7 @@ void main() {
     if (n <= dissolve) discard;
     float rim = 1.0 - smoothstep(0.0, 0.08, n - dissolve);
 #endif
-    vec3 N = normalize(vNormal);
-    vec3 toEye = uCameraPos - vWorld;
-    if (dot(N, toEye) < 0.0) N = -N;
-    float diffuse = clamp(dot(N, uLightDir) / uLightDir.y, 0.0, 1.0);
-    vec3 c = vColor.rgb * vTint * (0.55 + 0.45 * diffuse);
+    vec3 c = vShade;
 #if DISSOLVE
     c = mix(c, vec3(1.0, 0.78, 0.35), rim * 0.9);
 #endif
@@ -123,9 +145,11 @@ void main() {
     float w = r1 * 0.6 + r2 * 0.4;
     c *= 0.92 + 0.16 * w;
     c = mix(c, vec3(1.0), smoothstep(0.72, 0.8, w) * 0.35);
+    float fog = smoothstep(uFog.x, uFog.y, length(uCameraPos - vWorld));
+#else
+    float fog = vFog;
 #endif
-    float fog = smoothstep(uFog.x, uFog.y, length(toEye));
-    fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(c, uFogColor, fog), vAlpha);
 }
 )";
 
@@ -274,10 +298,10 @@ unsigned GlRenderer::Compile(unsigned kind, const char* body, const char* define
     return s;
 }
 
-unsigned GlRenderer::Link(const char* vsBody, const char* fsBody, const char* fsDefines, std::string& error) {
-    unsigned vs = Compile(GL_VERTEX_SHADER, vsBody, "", error);
+unsigned GlRenderer::Link(const char* vsBody, const char* fsBody, const char* defines, std::string& error) {
+    unsigned vs = Compile(GL_VERTEX_SHADER, vsBody, defines, error);
     if (!vs) return 0;
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, fsBody, fsDefines, error);
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, fsBody, defines, error);
     if (!fs) {
         gl.DeleteShader(vs);
         return 0;
@@ -531,6 +555,7 @@ int GlRenderer::BuildMesh(const MeshRenderer& r) {
     }
     gl.BindVertexArray(0);
     gpu.count = static_cast<int>(data.indices.size());
+    gpu.closed = data.closed;
     if (!data.vertices.empty()) {
         gpu.boundsMin = gpu.boundsMax = data.vertices.front().position;
         for (const MeshVertex& v : data.vertices) {
@@ -565,7 +590,8 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, BeginWindowTarget(width, height));
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_DITHER);
-    gl.Disable(GL_CULL_FACE);  // the scene's axes mirror GL's, so windings flip; shading handles both sides
+    gl.Disable(GL_CULL_FACE);  // on only for the closed meshes (SetFaceCulling)
+    cullState = 0;
 
     const Camera* camera = Camera::Main(scene);
     background = camera ? camera->background : Color(0.1f, 0.1f, 0.12f, 1);
@@ -636,7 +662,9 @@ void GlRenderer::DrawMeshes(Scene& scene) {
         instance.normal = glm::transpose(glm::inverse(glm::mat3(instance.model)));
         const bool blended = m && m->color.a < 0.999f;
         const float distance = blended ? SqrLength(r->GetTransform().GetPosition() - cameraPos) : 0.0f;
-        const int variant = (instance.params.x > 0 ? kDissolveVariant : 0) | (instance.params.y > 0 ? kWaterVariant : 0);
+        const bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0;
+        const int variant = (instance.params.x > 0 ? kDissolveVariant : 0) |
+                            (instance.params.y > 0 ? kWaterVariant : 0) | (mirrored ? kMirroredDraw : 0);
         batcher.Add(slot, m ? m->Asset() : nullptr, blended, distance, instance, variant);
     }
     batcher.Finish();
@@ -646,7 +674,8 @@ void GlRenderer::DrawMeshes(Scene& scene) {
     // Each variant's camera and light, set once a frame before its first draw.
     bool primed[kMeshVariants] = {};
     int current = -1;
-    auto use = [&](int variant) {
+    auto use = [&](int draw) {
+        const int variant = draw & (kMeshVariants - 1);
         if (variant == current) return true;
         if (!meshPrograms[variant].program) {
             PrepareRemainingShaders();
@@ -675,16 +704,22 @@ void GlRenderer::DrawMeshes(Scene& scene) {
                   GL_STREAM_DRAW);
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
                      instances.data());
+    auto drawOpaque = [&](const MeshDraw& d) {
+        if (!use(d.variant)) return;
+        const GpuMesh& mesh = meshSlots[static_cast<size_t>(d.mesh)];
+        SetFaceCulling(mesh.closed && !(d.variant & kDissolveVariant), (d.variant & kMirroredDraw) != 0);
+        DrawInstances(mesh, d.first, d.count);
+    };
     // Opaque things write depth, so their order changes nothing on screen; the water, which lies
     // under everything and fills the screen, goes last, so that its ripples are worked out only
     // where nothing stands in front of it.
     for (const MeshDraw& d : batcher.Draws()) {
         if (d.blended || (d.variant & kWaterVariant)) continue;
-        if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
+        drawOpaque(d);
     }
     for (const MeshDraw& d : batcher.Draws()) {
         if (d.blended || !(d.variant & kWaterVariant)) continue;
-        if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
+        drawOpaque(d);
     }
     bool blending = false;
     for (const MeshDraw& d : batcher.Draws()) {
@@ -695,14 +730,30 @@ void GlRenderer::DrawMeshes(Scene& scene) {
             gl.Enable(GL_BLEND);
             gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             gl.DepthMask(GL_FALSE);
+            SetFaceCulling(false, false);
         }
         if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
     }
+    SetFaceCulling(false, false);
     gl.BindVertexArray(0);
     if (blending) {
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
     }
+}
+
+void GlRenderer::SetFaceCulling(bool cull, bool mirrored) {
+    const int state = cull ? (mirrored ? 2 : 1) : 0;
+    if (state == cullState) return;
+    if (!cull) {
+        gl.Disable(GL_CULL_FACE);
+    } else {
+        // Meshes wind counter-clockwise seen from outside in the scene's axes; the view flips Z
+        // into GL's, which turns that clockwise on screen, and a mirrored placement turns it back.
+        if (cullState <= 0) gl.Enable(GL_CULL_FACE);
+        gl.FrontFace(mirrored ? GL_CCW : GL_CW);
+    }
+    cullState = state;
 }
 
 void GlRenderer::DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count) {

@@ -77,6 +77,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of its vertices, in its own space
+        bool closed = false;  // its faces turned away from the camera are always hidden
     };
     struct SpriteVertex {
         Vector3 position;
@@ -118,7 +119,8 @@ private:
     bool BuildPrograms(std::string& error);
     bool BuildMeshProgram(int variant, std::string& error);
     unsigned Compile(unsigned kind, const char* body, const char* defines, std::string& error);
-    unsigned Link(const char* vs, const char* fs, const char* fsDefines, std::string& error);
+    // Both stages get the same `defines`.
+    unsigned Link(const char* vs, const char* fs, const char* defines, std::string& error);
     void CreateBatch();
     unsigned MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel);
     // The slot in `meshSlots` of the renderer's mesh, built on first use; -1 for an unknown kind.
@@ -129,6 +131,9 @@ private:
     void SetUpCamera(const Camera& camera, int width, int height);
     void DrawMeshes(Scene& scene);
     void DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count);
+    // Back faces are skipped on closed meshes seen whole; a dissolving one shows its inside through
+    // its holes and a see-through one its far side, so those draw both.
+    void SetFaceCulling(bool cull, bool mirrored);
     void DrawWorldWidgets(Scene& scene);
     void DrawParticles(Scene& scene);
     void DrawParticleSystem(Scene& scene, const ParticleSystem& ps);
@@ -155,6 +160,9 @@ private:
     const GlyphAtlas* regularAtlas = &ownRegular;
     // The lit mesh shader in one variant for each combination of the dissolve and the water.
     static constexpr int kDissolveVariant = 1, kWaterVariant = 2, kMeshVariants = 4;
+    // Not a shader of its own: instances placed mirrored (a negative scale) wind the other way, so
+    // they are drawn apart from the others of their mesh.
+    static constexpr int kMirroredDraw = 4;
     struct MeshProgram {
         unsigned program = 0;
         bool failed = false;  // refused once: not tried again every frame
@@ -186,6 +194,7 @@ private:
     Offscreen windowTarget;
     bool smoothWindow = false;
     bool resolveTried = false, resolveThroughCopy = false;
+    int cullState = -1;  // what SetFaceCulling last set this frame: 0 off, 1 on, 2 on and mirrored
 
     // This frame's camera.
     Matrix4 viewProj{1};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace tf {
 
@@ -70,6 +71,19 @@ void Side(MeshData& m, float y0, float r0, float y1, float r1, const Vector3& ti
     }
 }
 
+// Turns every triangle to face the way its vertex normals point (outwards on every shape here).
+// The shapes are put together from parts made in whatever order was handy; one rule afterwards
+// is simpler than keeping each part's winding right.
+void FaceOutwards(MeshData& m) {
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const MeshVertex& a = m.vertices[m.indices[t]];
+        const MeshVertex& b = m.vertices[m.indices[t + 1]];
+        const MeshVertex& c = m.vertices[m.indices[t + 2]];
+        const Vector3 facing = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(facing, a.normal + b.normal + c.normal) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
+}
+
 }  // namespace
 
 bool MeshBuilder::Build(const std::string& kind, const Vector3& size, int sides, MeshData& out) {
@@ -93,6 +107,8 @@ bool MeshBuilder::Build(const std::string& kind, const Vector3& size, int sides,
     } else {
         return false;
     }
+    FaceOutwards(out);
+    out.closed = kind != "quad";
     return true;
 }
 

@@ -18,13 +18,17 @@ struct MeshVertex {
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<uint32_t> indices;  // triangles
+    // Triangles, each counter-clockwise seen from the side its vertex normals point to (the
+    // outside), so the renderer can skip the faces of a closed shape turned away from the camera.
+    std::vector<uint32_t> indices;
+    bool closed = false;  // no face of it can be seen from behind (all but the flat quad)
 };
 
 class MeshBuilder {
 public:
     // Builds `kind` ("box", "prism", "quad", "capsule", "runner", "sphere", "coin", "hat") centred on
-    // the origin with the renderer's size. An unknown kind gives false and an empty mesh.
+    // the origin with the renderer's size, wound as MeshData says. An unknown kind gives false and
+    // an empty mesh.
     static bool Build(const std::string& kind, const Vector3& size, int sides, MeshData& out);
 
     // Full extents along each axis.

@@ -1,0 +1,146 @@
+// The renderer skips the faces of closed meshes that are turned away from the camera: the meshes
+// must wind outwards for that, and a skipped face must never be one the player could see, however
+// a mesh is placed (mirrored, turned).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Window.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderers.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/MeshBuilder.h"
+#include "platform/scene/Scene.h"
+
+namespace tf {
+namespace {
+
+struct Shape {
+    const char* kind;
+    Vector3 size;
+    int sides;
+    bool convex;  // every face then also looks away from the centre
+};
+
+const Shape kClosedShapes[] = {
+    {"box", {1, 0.2f, 2}, 0, true},          {"prism", {1.2f, 0.2f, 1.2f}, 6, true},
+    {"prism", {1.5f, 0.2f, 1.5f}, 3, true},  {"prism", {1, 0.2f, 1}, 4, true},
+    {"capsule", {0.5f, 1, 0.5f}, 0, true},   {"sphere", {0.4f, 0.4f, 0.4f}, 0, true},
+    {"coin", {0.5f, 0.08f, 0.5f}, 0, true},  {"runner", {0.5f, 1, 0.5f}, 0, false},
+    {"hat", {0.5f, 0.4f, 0.5f}, 0, false},
+};
+
+TEST(MeshWindingTest, ClosedShapesWindEveryFaceOutwards) {
+    for (const Shape& s : kClosedShapes) {
+        SCOPED_TRACE(std::string(s.kind) + " " + std::to_string(s.sides));
+        MeshData m;
+        ASSERT_TRUE(MeshBuilder::Build(s.kind, s.size, s.sides, m));
+        EXPECT_TRUE(m.closed);
+        Vector3 centre(0);
+        for (const MeshVertex& v : m.vertices) centre += v.position;
+        centre /= static_cast<float>(m.vertices.size());
+        int inwards = 0, facing = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const MeshVertex& a = m.vertices[m.indices[t]];
+            const MeshVertex& b = m.vertices[m.indices[t + 1]];
+            const MeshVertex& c = m.vertices[m.indices[t + 2]];
+            const Vector3 n = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(n) < 1e-9f) continue;  // the collapsed ring at a pole
+            ++facing;
+            if (glm::dot(n, a.normal + b.normal + c.normal) <= 0) ++inwards;
+            if (s.convex && glm::dot(n, (a.position + b.position + c.position) / 3.0f - centre) <= 0) ++inwards;
+        }
+        EXPECT_GT(facing, 0);
+        EXPECT_EQ(inwards, 0) << "triangles wound against the outside";
+    }
+    MeshData quad;
+    ASSERT_TRUE(MeshBuilder::Build("quad", {1, 1, 0}, 0, quad));
+    EXPECT_FALSE(quad.closed) << "a flat quad is seen from both sides";
+}
+
+// A red ball inside a larger white box, seen from above as the game's camera sees a tile: the
+// ball must stay hidden, which it would not if the box's near faces were the ones skipped.
+class HiddenInsideTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 160, kH = 160;
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(window.Open("test", kW, kH, true, error)) << error;
+        renderer = std::make_unique<GlRenderer>(window.Gl());
+        ASSERT_TRUE(renderer->Init(error)) << error;
+        ASSERT_TRUE(renderer->UseOffscreenTarget(kW, kH, error)) << error;
+        GameObject* cam = scene.CreateGameObject("Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<Camera>()->background = {0, 0, 0, 1};
+        cam->transform.localPosition = {0, 6, -3};
+        cam->transform.localRotation = LookRotation(Vector3(0, 0, 0) - cam->transform.localPosition);
+        white.color = {1, 1, 1, 1};
+        red.color = {1, 0, 0, 1};
+        box = scene.CreateGameObject("Box");
+        auto* boxRenderer = box->AddComponent<MeshRenderer>();
+        boxRenderer->mesh = "box";
+        boxRenderer->size = {2, 2, 2};
+        boxRenderer->sharedMaterial = &white;
+        GameObject* ball = scene.CreateGameObject("Ball");
+        auto* ballRenderer = ball->AddComponent<MeshRenderer>();
+        ballRenderer->mesh = "sphere";
+        ballRenderer->size = {1, 1, 1};
+        ballRenderer->sharedMaterial = &red;
+    }
+
+    // Pixels showing the ball (red, however lit) and the box (grey to white).
+    void Count(int& ball, int& boxPixels) {
+        renderer->Render(scene, kW, kH);
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(renderer->ReadPixels(kW, kH, rgba));
+        ball = boxPixels = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+            ball += r > 80 && g < r / 2 && b < r / 2;
+            boxPixels += g > 100 && std::abs(r - g) < 12 && std::abs(b - g) < 12;
+        }
+    }
+
+    Material white, red;  // outlive the scene whose renderers point at them
+    Scene scene;
+    Window window;  // outlives the renderer: its GL context must be there when the renderer goes
+    std::unique_ptr<GlRenderer> renderer;
+    GameObject* box = nullptr;
+};
+
+TEST_F(HiddenInsideTest, ABallInsideABoxStaysHiddenHoweverTheBoxIsPlaced) {
+    const struct {
+        const char* how;
+        Vector3 scale;
+        Vector3 euler;
+    } placements[] = {
+        {"as built", {1, 1, 1}, {0, 0, 0}},
+        {"mirrored on X", {-1, 1, 1}, {0, 0, 0}},
+        {"mirrored on Y and Z", {1, -1, -1}, {0, 0, 0}},
+        {"mirrored and turned", {1, 1, -1}, {20, 35, 10}},
+        {"upside down", {1, 1, 1}, {180, 0, 0}},
+    };
+    for (const auto& p : placements) {
+        SCOPED_TRACE(p.how);
+        box->transform.localScale = p.scale;
+        box->transform.localRotation = FromEuler(p.euler);
+        int ball = 0, boxPixels = 0;
+        Count(ball, boxPixels);
+        EXPECT_GT(boxPixels, kW * kH / 20) << "the box itself is drawn";
+        EXPECT_EQ(ball, 0) << "the box's near faces are skipped, so its inside shows";
+    }
+}
+
+TEST_F(HiddenInsideTest, ADissolvingBoxShowsWhatIsInsideThroughItsHoles) {
+    white.SetFloat("_DissolveValue", 0.5f);
+    int ball = 0, boxPixels = 0;
+    Count(ball, boxPixels);
+    EXPECT_GT(ball, 0) << "the ball shows through the holes";
+    EXPECT_GT(boxPixels, kW * kH / 20) << "what is left of the box is drawn";
+}
+
+}  // namespace
+}  // namespace tf
