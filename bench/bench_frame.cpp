@@ -3,6 +3,7 @@
 // same way, as many steps as the game's frame ran; the heap allocations of every timed frame are
 // counted. The figures we track are the ratio of the game's frames to the bare steps of the same
 // frames (counter "frame/step") and allocations per frame ("allocs/frame").
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -294,6 +295,9 @@ void BM_SteadyAllocations(benchmark::State& state) {
                 game.Frame(kFrame);
                 counting = false;
                 const size_t now = game.GetScene().ObjectCount();
+                // The stacks traced above belong to this frame: say whether it counts.
+                if (tracing && allocations.load() > 0)
+                    std::fprintf(stderr, "==== frame %d: %s\n", i, i >= 120 && now == objects ? "steady" : "not steady");
                 if (i >= 120 && now == objects) {
                     ++steadyFrames;
                     steadyAllocations += allocations.load();

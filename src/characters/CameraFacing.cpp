@@ -1,5 +1,6 @@
 #include "characters/CameraFacing.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/render/Renderers.h"
@@ -9,6 +10,7 @@ namespace tf {
 namespace {
 struct LastFacing {
     bool known = false;
+    uint64_t stamp = 0;  // the camera transform's world stamp the forward axis was read under
     Vector3 forward{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
 };
@@ -16,7 +18,13 @@ LastFacing last;
 }  // namespace
 
 Quaternion FacingCamera(const Camera& camera) {
-    const Vector3 forward = camera.GetTransform().Forward();
+    // A stamp is never given to two compositions, so the same one means the same camera in the
+    // same pose: its forward axis need not even be read again.
+    const Transform& view = camera.GetTransform();
+    const uint64_t stamp = view.WorldStamp();
+    if (last.known && stamp == last.stamp) return last.rotation;
+    const Vector3 forward = view.Forward();
+    last.stamp = stamp;
     if (!last.known || std::memcmp(&forward, &last.forward, sizeof(Vector3)) != 0) {
         last.forward = forward;
         last.rotation = LookRotation(forward);

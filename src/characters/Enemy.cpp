@@ -121,8 +121,7 @@ void Enemy::TurnTowards(const Vector3& aim) {
     if (ApproximatelyEqual(d, Vectors::Zero)) return;
     Transform& body = rb->GetTransform();
     const Quaternion blended = Blend(body.GetRotation(), LookRotation(d), settings->enemyRotationSpeed * Time::DeltaTime());
-    const Vector3 e = ToEuler(blended);
-    body.SetRotation(FromEuler(Vector3(0, e.y, e.z)));
+    body.SetRotation(WithoutPitch(blended));
 }
 
 void Enemy::MoveForwardPath() {

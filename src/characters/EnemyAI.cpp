@@ -81,6 +81,9 @@ void EnemyAI::EnemyAIInit() {
     // Its own list: the pickers called below refill the kept one.
     std::vector<Platform*> tiles;
     LiveTiles(level, tiles);
+    // The final picks reuse this room in play.
+    tilesScratch.reserve(tiles.size());
+    takenScratch.reserve(tiles.size());
     const LevelTypeAI kind = settings->levelTypeAI;
     for (const Ref<Enemy>& ref : enemies) {
         Enemy* enemy = ref.Get();

@@ -34,8 +34,20 @@ void EnemyLetterCounter::Start() {
     if (level && level->lvlType == LvlType::WordTask) Init();
 }
 
+LevelPrefab* EnemyLetterCounter::OwnLevel() {
+    // Every step onto a tile asks: the level above the runner is kept once found there (it stays
+    // the runner's for the runner's life); the scene's service, found where none is above, is not.
+    if (LevelPrefab* level = ownLevel.Get()) return level;
+    for (const GameObject* o = GetGameObject(); o; o = o->GetParent())
+        if (LevelPrefab* level = o->GetComponent<LevelPrefab>()) {
+            ownLevel = Ref<LevelPrefab>(level);
+            return level;
+        }
+    return Singleton<LevelPrefab>::Instance();
+}
+
 void EnemyLetterCounter::OnCollisionEnter(const Collision& collision) {
-    LevelPrefab* level = FindOnOwnLevel<LevelPrefab>(GetGameObject());
+    LevelPrefab* level = OwnLevel();
     if (!level || level->lvlType != LvlType::WordTask) return;
     char letter = 0;
     if (Platform* tile = LabelledTileTouched(collision.gameObject, letter)) CheckLetterPlatform(letter, tile);

@@ -10,6 +10,7 @@
 namespace tf {
 
 class Enemy;
+class LevelPrefab;
 class Platform;
 
 class EnemyLetterCounter : public Component {
@@ -31,6 +32,10 @@ public:
     void RemoveAllPlatforms(Platform* exceptThisPlatform);
     void EnemyGoToLastPlatform();
     void StayStill();
+
+private:
+    LevelPrefab* OwnLevel();
+    Ref<LevelPrefab> ownLevel;
 };
 
 }  // namespace tf

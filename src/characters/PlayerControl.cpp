@@ -39,12 +39,6 @@ constexpr float kScreenUnits = 1000.0f;
 
 const GameConfig* Config() { return GameConfig::Instance(); }
 
-// Keeps yaw and roll, drops the pitch: the runner stays upright whatever it turns towards.
-Quaternion WithoutPitch(const Quaternion& rotation) {
-    const Vector3 e = ToEuler(rotation);
-    return FromEuler(Vector3(0, e.y, e.z));
-}
-
 // Sits on the runner's body when the body is a child of the controller: the physics hands first
 // contacts to the collider's own object only, so they are passed on to the controller here.
 class PlayerBodyContacts : public Component {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "characters/CameraFacing.h"
 #include "platform/assets/FieldReader.h"
@@ -88,12 +89,27 @@ public:
                 if (Measure(*tags[n], eye, forward, right, up, e)) entries.push_back(e);
             }
         }
-        // Lowest on screen first: it keeps its place, the ones above it make room.
-        // An insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer every
-        // frame; there are only ever a few dozen tags.
-        for (size_t i = 1; i < entries.size(); ++i)
-            for (size_t j = i; j > 0 && entries[j].y < entries[j - 1].y; --j) std::swap(entries[j], entries[j - 1]);
-        for (Entry& e : entries) {
+        // Lowest on screen first: it keeps its place, the ones above it make room; tags level on
+        // screen go in the order they were switched on. Sorted as places in `entries`, with that
+        // order breaking ties, so no two compare equal and any sort gives the same order, with no
+        // scratch room; a place that is not a number (a broken pose) has no order, and there a
+        // stable insertion sort decides as it always has.
+        order.clear();
+        bool comparable = true;
+        for (size_t n = 0; n < entries.size(); ++n) {
+            order.push_back(static_cast<uint32_t>(n));
+            comparable = comparable && !std::isnan(entries[n].y);
+        }
+        if (comparable)
+            std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+                return entries[a].y < entries[b].y || (entries[a].y == entries[b].y && a < b);
+            });
+        else
+            for (size_t i = 1; i < order.size(); ++i)
+                for (size_t j = i; j > 0 && entries[order[j]].y < entries[order[j - 1]].y; --j)
+                    std::swap(order[j], order[j - 1]);
+        for (const uint32_t place : order) {
+            Entry& e = entries[place];
             const float parting = e.tag->spreadLift > 0.25f * e.rowWorld ? kParting * e.halfH * 2 : 0.0f;
             int rows = 0;
             for (; rows < kMaxRows; ++rows) {
@@ -181,6 +197,7 @@ private:
     Ref<Camera> cameraInUse;
     std::vector<PlayerNameIndicator*> tags;  // enabled ones, in the order they were switched on
     std::vector<Entry> entries;
+    std::vector<uint32_t> order;  // places in `entries`, lowest on screen first
     std::vector<Placed> placed;
     std::vector<float> targets;  // this frame's row of each tag, by its place in `tags`
 };

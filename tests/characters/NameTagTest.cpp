@@ -180,6 +180,16 @@ TEST_F(NameTagTest, AClumpOfRunnersGetsOneRowEach) {
     EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3}));
 }
 
+// Tags level on screen give way in the order they were switched on: the first keeps its place.
+TEST_F(NameTagTest, TagsLevelOnScreenMakeRoomInTheOrderTheyCame) {
+    MakeCamera();
+    std::vector<Tag> tags;
+    for (const char* name : {"Max", "Elena", "Kipsy"}) tags.push_back(MakeTag({0.2f, 0.3f, 0}, name));
+    Frames(90);
+    for (size_t i = 0; i < tags.size(); ++i)
+        EXPECT_NEAR(tags[i].indicator->spreadLift, static_cast<float>(i) * (Row() + 0.036f), 1e-3f) << i;
+}
+
 TEST_F(NameTagTest, AFallingRunnerOrAHiddenTagPushesNobody) {
     MakeCamera();
     Tag standing = MakeTag({0, 0.3f, 0}, "Elena");

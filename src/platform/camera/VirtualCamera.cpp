@@ -37,18 +37,26 @@ struct Framing {
     float gz = 0;        // ... and brings it b * gz nearer
     float xr = 0, yt = 0, yb = 0;
 
-    // Where the camera may slide along the ground when it stands k back.
+    // Where the camera may slide along the ground when it stands k back. Each of the three
+    // bounds has the same factor for every corner, so only the corner with the least room can
+    // decide it: dividing by one factor keeps the order of what it divides, so the tightest
+    // corner's quotient is the bound the eight quotients would give, for a search that asks
+    // this some forty times a frame with one division per bound instead of eight.
     Range GroundRange(float k) const {
-        Range b;
+        float top = kInf, bottom = kInf, ahead = kInf;  // each bound's least room over the corners
         float nearest = kInf, farthest = -kInf;  // the side bounds, at b = 0
         for (const Vector3& q : corners) {
             const float depth = q.z + k;
-            b.AtMost(yt * gz - gy, yt * depth - q.y);
-            b.AtMost(gy - yb * gz, q.y - yb * depth);
-            b.AtMost(gz, depth - kFramingNear);
+            top = std::min(top, yt * depth - q.y);
+            bottom = std::min(bottom, q.y - yb * depth);
+            ahead = std::min(ahead, depth - kFramingNear);
             nearest = std::min(nearest, q.x + xr * depth);
             farthest = std::max(farthest, q.x - xr * depth);
         }
+        Range b;
+        b.AtMost(yt * gz - gy, top);
+        b.AtMost(gy - yb * gz, bottom);
+        b.AtMost(gz, ahead);
         // The sideways room shrinks as the camera slides forward, by 2 * xr * gz per unit, the
         // same for every corner; it must not run out.
         b.AtMost(2 * xr * gz, nearest - farthest);

@@ -75,14 +75,15 @@ Quaternion FromEuler(const Vector3& degrees) {
     return glm::normalize(qy * qx * qz);
 }
 
-Vector3 ToEuler(const Quaternion& rotation) {
+namespace {
+// The sine of the pitch (clamped to [-1, 1]) and the yaw and roll in radians of a rotation taken
+// apart as FromEuler puts it together; the pitch itself is left to those that need it.
+void EulerParts(const Quaternion& rotation, float& sx, float& y, float& z) {
     // m = Ry * Rx * Rz; m[col][row] in glm.
     glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
     float m12 = m[2][1], m02 = m[2][0], m22 = m[2][2], m10 = m[0][1], m11 = m[1][1], m00 = m[0][0], m20 = m[0][2];
-    float sx = -m12;
+    sx = -m12;
     sx = sx > 1 ? 1 : (sx < -1 ? -1 : sx);
-    float x = std::asin(sx);
-    float y, z;
     if (std::fabs(sx) < 0.99999f) {
         y = std::atan2(m02, m22);
         z = std::atan2(m10, m11);
@@ -90,7 +91,20 @@ Vector3 ToEuler(const Quaternion& rotation) {
         y = std::atan2(-m20, m00);
         z = 0;
     }
+}
+}  // namespace
+
+Vector3 ToEuler(const Quaternion& rotation) {
+    float sx, y, z;
+    EulerParts(rotation, sx, y, z);
+    const float x = std::asin(sx);
     return {WrapDegrees(x * kRadToDeg), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)};
+}
+
+Quaternion WithoutPitch(const Quaternion& rotation) {
+    float sx, y, z;
+    EulerParts(rotation, sx, y, z);
+    return FromEuler(Vector3(0, WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)));
 }
 
 Vector3 RotateVector(const Quaternion& rotation, const Vector3& v) { return rotation * v; }

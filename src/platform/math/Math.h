@@ -55,6 +55,10 @@ Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
 Quaternion FromEuler(const Vector3& degrees);
 // Inverse of FromEuler, each angle in [0, 360).
 Vector3 ToEuler(const Quaternion& rotation);
+// Keeps the yaw and roll and drops the pitch, so an upright runner stays upright whatever it
+// turns towards: FromEuler of ToEuler's angles with the pitch at 0, bit for bit, without working
+// out the pitch it drops (runners turn every frame).
+Quaternion WithoutPitch(const Quaternion& rotation);
 
 Vector3 RotateVector(const Quaternion& rotation, const Vector3& v);
 inline Vector3 ForwardOf(const Quaternion& q) { return RotateVector(q, Vectors::Forward); }

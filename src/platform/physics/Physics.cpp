@@ -1,6 +1,7 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/assets/FieldReader.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
@@ -12,13 +13,8 @@ PhysicsSystem& SystemOf(const Component& c) { return c.GetScene().System<Physics
 
 bool SameRotation(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) > 0.999999f; }
 
-// The two cache lines a transform's check reads.
-void Prefetch(const Transform* t) {
-    if (!t) return;
-    const char* at = reinterpret_cast<const char*>(t);
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + 64);
-}
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 }  // namespace
 
 // ---- Collider ----
@@ -55,7 +51,7 @@ void Collider::CreateBody() {
     lastScale = desc.scale;
     body = sys.World().Create(desc, lastPosition, lastRotation);
     sys.Register(this);
-    sys.Watch(this, t.WorldStamp());
+    sys.Watch(this);
 }
 
 void Collider::DestroyBody() {
@@ -83,7 +79,7 @@ void Collider::OnEnable() {
         lastScale = scale;
     }
     sys.World().SetEnabled(body, true);
-    sys.Watch(this, t.WorldStamp());
+    sys.Watch(this);
 }
 
 void Collider::OnDisable() {
@@ -222,15 +218,36 @@ void PhysicsSystem::Unregister(Collider* c) {
     rigidColliders.erase(std::remove(rigidColliders.begin(), rigidColliders.end(), c), rigidColliders.end());
 }
 
-void PhysicsSystem::Watch(Collider* c, uint64_t stamp) {
+void PhysicsSystem::Watched::Record() {
+    const Transform& t = *transform;
+    parent = t.GetParent();
+    parentStamp = parent ? parent->WorldStamp() : 0;
+    position = t.localPosition;
+    rotation = t.localRotation;
+    scale = t.localScale;
+}
+
+bool PhysicsSystem::Watched::Unchanged() const {
+    const Transform& t = *transform;
+    const Transform* p = t.GetParent();
+    return p == parent && (p ? p->WorldStamp() : 0) == parentStamp && SameBits(t.localPosition, position) &&
+           SameBits(t.localRotation, rotation) && SameBits(t.localScale, scale);
+}
+
+void PhysicsSystem::Watch(Collider* c) {
     if (c->watchSlot != Collider::kNotWatched) {
-        watched[c->watchSlot].stamp = stamp;
+        watched[c->watchSlot].Record();
         return;
     }
     // Nearly always the newest body; one switched on again goes back to its place at the next tidy.
     if (!watched.empty() && watched.back().registration > c->registration) watchedUntidy = true;
     c->watchSlot = watched.size();
-    watched.push_back({&c->GetTransform(), c, stamp, c->registration});
+    Watched w;
+    w.transform = &c->GetTransform();
+    w.collider = c;
+    w.registration = c->registration;
+    w.Record();
+    watched.push_back(w);
 }
 
 void PhysicsSystem::Unwatch(Collider* c) {
@@ -254,18 +271,16 @@ void PhysicsSystem::PushPoses() {
     // moves a transform, so each is compared once however many colliders stand under it.
     TidyWatched();
     const Transform::StillScope still;
-    // The transforms lie all over the heap and each check waits on memory (a tile's transform and
-    // its own holder's above it): asking for them some places ahead, the parent once the child has
-    // arrived, lets the reads overlap.
-    constexpr size_t kAhead = 16, kParentAhead = 8;
+    // Each check waits on its transform's memory: asking for the transforms some places ahead
+    // lets the reads overlap. Their parents are few (the floor holds every tile) and stay in the
+    // cache.
+    constexpr size_t kAhead = 16;
     const size_t count = watched.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) Prefetch(watched[i + kAhead].transform);
-        if (i + kParentAhead < count) Prefetch(watched[i + kParentAhead].transform->GetParent());
+        if (i + kAhead < count) __builtin_prefetch(watched[i + kAhead].transform);
         Watched& w = watched[i];
-        const uint64_t stamp = w.transform->WorldStamp();
-        if (stamp == w.stamp) continue;
-        w.stamp = stamp;
+        if (w.Unchanged()) continue;
+        w.Record();
         Collider* c = w.collider;
         const Transform& t = *w.transform;
         Vector3 p, s;
@@ -299,7 +314,7 @@ void PhysicsSystem::PullPoses() {
         t.SetRotation(q);
         c->lastPosition = t.GetPosition();
         c->lastRotation = t.GetRotation();
-        if (c->watchSlot != Collider::kNotWatched) watched[c->watchSlot].stamp = t.WorldStamp();
+        if (c->watchSlot != Collider::kNotWatched) watched[c->watchSlot].Record();
     }
 }
 

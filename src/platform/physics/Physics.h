@@ -144,9 +144,8 @@ private:
     friend class Collider;
     void Register(Collider* c);
     void Unregister(Collider* c);
-    // An enabled collider is checked every step; `stamp` is its transform's world stamp when its
-    // body last took its pose.
-    void Watch(Collider* c, uint64_t stamp);
+    // An enabled collider is checked every step, against its transform as it is now.
+    void Watch(Collider* c);
     void Unwatch(Collider* c);
     // Closes the gaps colliders switched off have left and puts ones switched on back in order.
     void TidyWatched();
@@ -164,13 +163,28 @@ private:
     std::vector<Collider*> rigidColliders;  // those with a rigid body, the only ones read back
     // The enabled colliders in the order their bodies were made, which is the order a step hands
     // Bullet their moves in (and so what it does with them). Kept apart from the colliders
-    // themselves so that the check of thousands of unmoved tiles reads one short record each;
+    // themselves so that the check of thousands of unmoved tiles reads one record each in order;
     // a collider switched off leaves a gap (no collider) until the next step closes it.
+    //
+    // What a check compares is kept here too: the transform's local pose and its parent's world
+    // stamp as they were when its body last took its pose. Unchanged, they mean an unchanged world
+    // pose, so a check of an unmoved collider reads its transform's first cache line (the local
+    // pose and the parent) and this record, which the step walks in order, and not the
+    // transform's cached world pose.
     struct Watched {
         const Transform* transform = nullptr;
         Collider* collider = nullptr;
-        uint64_t stamp = 0;
         uint64_t registration = 0;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;  // 0: no parent
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        // Takes the transform's present state.
+        void Record();
+        // Whether the transform is as last recorded (a parent's stamp read in the open still
+        // scope costs one look however many children share it).
+        bool Unchanged() const;
     };
     std::vector<Watched> watched;
     bool watchedUntidy = false;

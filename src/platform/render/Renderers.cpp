@@ -70,15 +70,31 @@ void ParticleSystem::OnDisable() {
     if (RenderRegistry* registry = RenderRegistry::Of(GetScene())) registry->particleSystems.Remove(this);
 }
 
+namespace {
+// One list for every effect's walk of its tree, with room for every effect alive, made when an
+// effect is made: starting an effect in play then allocates nothing.
+std::vector<ParticleSystem*>& TreeList() {
+    thread_local std::vector<ParticleSystem*> all;
+    return all;
+}
+thread_local size_t liveParticleSystems = 0;
+}  // namespace
+
+ParticleSystem::ParticleSystem() {
+    std::vector<ParticleSystem*>& all = TreeList();
+    if (all.capacity() < ++liveParticleSystems) all.reserve(std::max(liveParticleSystems, all.capacity() * 2));
+}
+
+ParticleSystem::~ParticleSystem() { --liveParticleSystems; }
+
 template <class F>
 void ParticleSystem::ForTree(bool withChildren, F&& f) {
     if (!withChildren) {
         f(*this);
         return;
     }
-    // The list's room is kept between calls, so starting an effect in play allocates nothing;
-    // `f` only sets fields and never comes back here.
-    thread_local std::vector<ParticleSystem*> all;
+    // `f` only sets fields and never comes back here, so the one list serves.
+    std::vector<ParticleSystem*>& all = TreeList();
     all.clear();
     GetGameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
     for (ParticleSystem* p : all) f(*p);

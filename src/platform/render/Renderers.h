@@ -69,6 +69,11 @@ public:
     float simulationSpeed = 1;
     Color startColor = Color::White();
 
+    ParticleSystem();
+    ~ParticleSystem() override;
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
     void Reflect(FieldReader& f) override;
     void OnEnable() override;
     void OnDisable() override;

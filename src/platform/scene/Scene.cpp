@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 #include "platform/tween/Scheduler.h"
 #include "platform/tween/Tween.h"
@@ -50,9 +58,43 @@ Scene::~Scene() {
 Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 uint64_t Scene::Generation() { return generation; }
 
+void* Scene::ObjectStore::Take() {
+    Slot* slot = nullptr;
+    if (!free.empty()) {
+        slot = free.back();
+        free.pop_back();
+    } else {
+        if (usedInLast == kBlock) {
+            blocks.push_back(std::unique_ptr<Slot[]>(new Slot[kBlock]));
+            usedInLast = 0;
+        }
+        slot = &blocks.back()[usedInLast++];
+    }
+    ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(Slot));
+    return slot;
+}
+
+void Scene::ObjectStore::Give(void* room) {
+    // Sanitized builds still catch a use of a destroyed object: its room reads as freed.
+    ASAN_POISON_MEMORY_REGION(room, sizeof(Slot));
+    free.push_back(static_cast<Slot*>(room));
+}
+
+void Scene::ReturnToStore::operator()(GameObject* o) const {
+    o->~GameObject();
+    store->Give(o);
+}
+
 GameObject* Scene::CreateGameObject(const std::string& name, GameObject* parent) {
-    objects.push_back(std::make_unique<GameObject>(this, name));
-    GameObject* o = objects.back().get();
+    void* room = store.Take();
+    GameObject* o = nullptr;
+    try {
+        o = new (room) GameObject(this, name);
+    } catch (...) {
+        store.Give(room);
+        throw;
+    }
+    objects.push_back(std::unique_ptr<GameObject, ReturnToStore>(o, ReturnToStore{&store}));
     o->sequence = nextObjectSequence++;
     if (parent) {
         o->parent = parent;
@@ -140,11 +182,40 @@ void Scene::Admit(std::vector<Component*>& members, std::vector<Component*>& arr
     arriving.clear();
 }
 
+namespace {
+// Grows a list's room by doubling, so making room for every attached component stays cheap.
+void RoomFor(std::vector<Component*>& list, size_t count) {
+    if (list.capacity() < count) list.reserve(std::max(count, list.capacity() * 2));
+}
+}  // namespace
+
+// The lists a component may join later get their room when it is attached, a frame that makes
+// objects anyway, so switching it on and its first start in a later play frame allocate nothing.
+void Scene::KeepRoomFor(const Component* c, int change) {
+    const auto count = [change](size_t& n) { n = static_cast<size_t>(static_cast<ptrdiff_t>(n) + change); };
+    if (c->frameHooks & kHookFixedUpdate) count(fixedUpdates.attached);
+    if (c->frameHooks & kHookUpdate) count(updates.attached);
+    if (c->frameHooks & kHookLateUpdate) count(lateUpdates.attached);
+    if (c->frameHooks != 0) count(startableAttached);
+    if (change < 0) return;
+    size_t largest = startableAttached;
+    for (HookList* list : {&fixedUpdates, &updates, &lateUpdates}) {
+        RoomFor(list->members, list->attached);
+        RoomFor(list->arriving, list->attached);
+        largest = std::max(largest, list->attached);
+    }
+    RoomFor(starting, startableAttached);
+    RoomFor(startArrivals, startableAttached);
+    RoomFor(startDeferred, startableAttached);
+    RoomFor(mergeScratch, largest);
+}
+
 void Scene::OnComponentAttached(Component* c) {
     GameObject* o = c->gameObject;
     // Places on one object are counted in the low bits under the object's creation order.
     assert(o->componentsAttached < (1u << 24));
     c->order = (o->sequence << 24) | o->componentsAttached++;
+    KeepRoomFor(c, +1);
 }
 
 // Only started components take part in the per-frame hooks, so the passes never walk the parts
@@ -178,6 +249,7 @@ void Scene::DestroyImmediate(GameObject* object) {
 
 void Scene::DestroyComponentNow(Component* c) {
     if (c->destroyed) return;
+    KeepRoomFor(c, -1);
     DisableComponent(c);
     if (c->awoken) c->OnDestroy();
     c->destroyed = true;
@@ -254,7 +326,12 @@ void Scene::RunHook(HookList& list, void (Component::*hook)()) {
     const std::vector<Component*>& members = list.members;
     const size_t count = members.size();
     GameObject* skipped = nullptr;  // switched off or destroyed by one of its own components
+    // Each member's checks wait on its component and then its object, which lie apart on the
+    // heap: both are asked for some members ahead, the object once its component has arrived.
+    constexpr size_t kAhead = 8, kObjectAhead = 4;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&members[i + kAhead]->gameObject);
+        if (i + kObjectAhead < count) __builtin_prefetch(&members[i + kObjectAhead]->gameObject->destroyed);
         Component* c = members[i];
         GameObject* o = c->gameObject;
         if (o == skipped || c->destroyed || !c->enabledState || !c->started) continue;

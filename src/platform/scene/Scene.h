@@ -3,6 +3,7 @@
 // written once, in Frame().
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,12 +124,14 @@ private:
     struct HookList {
         std::vector<Component*> members;
         std::vector<Component*> arriving;
+        size_t attached = 0;  // live components with this hook, members or not
     };
     static bool ByHookOrder(const Component* a, const Component* b);
     static void SortByHookOrder(std::vector<Component*>::iterator first, std::vector<Component*>::iterator last);
     void MergeRuns(std::vector<Component*>& v, size_t first, size_t mid);
     void Admit(std::vector<Component*>& members, std::vector<Component*>& arriving);
     void OnComponentAttached(Component* c);
+    void KeepRoomFor(const Component* c, int change);
     void JoinHookLists(Component* c);
     void QueueStart(Component* c);
     void RunStarts();
@@ -141,7 +144,33 @@ private:
     void ActivateTree(GameObject* o);
     void DeactivateTree(GameObject* o);
 
-    std::vector<std::unique_ptr<GameObject>> objects;  // creation order; dead ones dropped at frame end
+    // Scene objects live side by side in blocks of their own, in the order they were made, rather
+    // than wherever the heap puts them: the physics step reads every collider's transform each
+    // step, and on a wide floor that walk is bound by how far apart the transforms lie (the heap
+    // scatters a floor's tiles over tens of megabytes).
+    class ObjectStore {
+    public:
+        ObjectStore() = default;
+        ObjectStore(const ObjectStore&) = delete;
+        ObjectStore& operator=(const ObjectStore&) = delete;
+        void* Take();            // room for one object, uninitialised
+        void Give(void* room);   // room whose object has been destroyed
+
+    private:
+        struct alignas(alignof(GameObject)) Slot {
+            std::byte bytes[sizeof(GameObject)];
+        };
+        static constexpr size_t kBlock = 256;
+        std::vector<std::unique_ptr<Slot[]>> blocks;
+        size_t usedInLast = kBlock;  // slots of the newest block handed out so far
+        std::vector<Slot*> free;     // given back, taken again newest first
+    };
+    struct ReturnToStore {
+        ObjectStore* store = nullptr;
+        void operator()(GameObject* o) const;
+    };
+    ObjectStore store;  // outlives `objects`
+    std::vector<std::unique_ptr<GameObject, ReturnToStore>> objects;  // creation order; dead ones dropped at frame end
     uint64_t nextObjectSequence = 1;
     uint64_t hierarchyVersion = 1;
     HookList fixedUpdates, updates, lateUpdates;
@@ -152,6 +181,7 @@ private:
     std::vector<Component*> startArrivals;
     std::vector<Component*> startDeferred;  // enabled during a start pass behind its place
     std::vector<Component*> mergeScratch;   // the first run of a merge of hook lists
+    size_t startableAttached = 0;           // live components with any hook
     std::vector<GameObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::unique_ptr<TweenManager> tweens;

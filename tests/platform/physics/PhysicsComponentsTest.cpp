@@ -199,6 +199,37 @@ TEST_F(PhysicsComponentsTest, ASharedParentMovedWhileOneTileWasOffMovesBothOnceI
     EXPECT_EQ(HitBelow(8, 2), b);
 }
 
+// A body takes its transform's world pose whichever part of it changed: the tile's own turn, a
+// move two parents up, or a move that was undone before the step saw it (the body stays put).
+TEST_F(PhysicsComponentsTest, ATileFollowsEveryChangeOfItsWorldPoseAndNothingElse) {
+    GameObject* top = scene.CreateGameObject("Top");
+    GameObject* holder = scene.CreateGameObject("Holder", top);
+    GameObject* tile = Tile({0, 0, 0});
+    tile->SetParent(holder, true);
+    scene.Frame(0.02f);
+    // A quarter of a square's width past its edge is inside it once it is turned by 45 degrees.
+    ASSERT_EQ(HitBelow(0.6f, 0), nullptr);
+    tile->transform.localRotation = FromEuler({0, 45, 0});
+    scene.Frame(0.02f);
+    EXPECT_EQ(HitBelow(0.6f, 0), tile) << "a turn alone";
+
+    top->transform.localPosition = {0, 0, 6};
+    scene.Frame(0.02f);
+    EXPECT_EQ(HitBelow(0, 6), tile) << "a move of the grandparent";
+    EXPECT_EQ(HitBelow(0, 0), nullptr);
+
+    // Moved and put back within one frame: read in between, so its world pose was composed anew.
+    holder->transform.localPosition = {3, 0, 0};
+    EXPECT_EQ(tile->transform.GetPosition().x, 3);
+    holder->transform.localPosition = {0, 0, 0};
+    scene.Frame(0.02f);
+    EXPECT_EQ(HitBelow(0, 6), tile) << "a move undone";
+    EXPECT_EQ(HitBelow(3, 6), nullptr);
+    holder->transform.localPosition = {3, 0, 0};
+    scene.Frame(0.02f);
+    EXPECT_EQ(HitBelow(3, 6), tile) << "the next move after it";
+}
+
 TEST_F(PhysicsComponentsTest, AReparentedTileFollowsItsNewParentAndOutlivesTheOldOne) {
     GameObject* oldParent = scene.CreateGameObject("Old");
     GameObject* newParent = scene.CreateGameObject("New");

@@ -1,6 +1,7 @@
 // Hook order, activity, destroy timing and weak references of the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,48 @@ TEST_F(SceneTest, DestroyTakesChildrenAndClearsTheirReferences) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(ref, nullptr);
     EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
+}
+
+// Objects take the room of destroyed ones again; over several blocks of rooms and rounds of
+// destroying and making, every live object keeps a room of its own and its own state.
+TEST_F(SceneTest, ObjectsMadeWhereOthersWereDestroyedKeepTheirOwnState) {
+    Scene scene;
+    std::vector<GameObject*> live;
+    std::vector<Ref<GameObject>> gone;
+    int made = 0;
+    auto make = [&](int count) {
+        for (int i = 0; i < count; ++i, ++made) {
+            GameObject* o = scene.CreateGameObject("object " + std::to_string(made));
+            o->transform.localPosition = {static_cast<float>(made), 0, 0};
+            live.push_back(o);
+        }
+    };
+    make(600);
+    for (int round = 0; round < 3; ++round) {
+        // Every other object goes at the frame's end, then as many new ones take their rooms.
+        std::vector<GameObject*> kept;
+        for (size_t i = 0; i < live.size(); ++i) {
+            if (i % 2 == static_cast<size_t>(round % 2)) {
+                gone.emplace_back(live[i]);
+                scene.Destroy(live[i]);
+            } else {
+                kept.push_back(live[i]);
+            }
+        }
+        scene.Frame(1 / 60.f);
+        live = kept;
+        make(350);
+    }
+    EXPECT_EQ(scene.ObjectCount(), live.size());
+    for (const Ref<GameObject>& g : gone) EXPECT_FALSE(g);
+    std::vector<GameObject*> rooms = live;
+    std::sort(rooms.begin(), rooms.end());
+    EXPECT_EQ(std::adjacent_find(rooms.begin(), rooms.end()), rooms.end()) << "two live objects share a room";
+    for (GameObject* o : live) {
+        const int n = static_cast<int>(o->transform.localPosition.x);
+        EXPECT_EQ(o->name, "object " + std::to_string(n));
+        EXPECT_EQ(scene.FindByName(o->name), o);
+    }
 }
 
 TEST_F(SceneTest, FindByTypeSkipsInactiveAndFindsDerivedInCreationOrder) {
