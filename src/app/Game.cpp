@@ -13,6 +13,7 @@
 #include "app/InputScript.h"
 #include "app/Record.h"
 #include "app/Report.h"
+#include "app/SanitizedBuild.h"
 #include "app/WindowModule.h"
 #include "core/DevSwitch.h"
 #include "core/GameConfig.h"
@@ -38,22 +39,8 @@ namespace tf {
 
 namespace fs = std::filesystem;
 
-namespace {
 // A sanitized build must see every allocation freed, so it leaks nothing on purpose.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kQuickExit = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-constexpr bool kQuickExit = false;
-#else
-constexpr bool kQuickExit = true;
-#endif
-#else
-constexpr bool kQuickExit = true;
-#endif
-}  // namespace
-
-bool QuickExitBuild() { return kQuickExit; }
+bool QuickExitBuild() { return !kSanitizedBuild; }
 
 Game::Game() : pause(std::make_unique<AppPause>()) {}
 
@@ -70,7 +57,7 @@ Game::~Game() {
     store.reset();
     // Nothing is written or closed in freeing the documents, and a process about to end gives
     // their memory back at once: freeing them one by one only delays the exit.
-    if (leaveAssetsToExit && kQuickExit)
+    if (leaveAssetsToExit && !kSanitizedBuild)
         (void)assets.release();
     else
         assets.reset();

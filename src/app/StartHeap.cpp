@@ -7,21 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/SanitizedBuild.h"
+
 namespace tf {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kOwnAllocator = false;
-#else
-constexpr bool kOwnAllocator = true;
-#endif
-#else
-constexpr bool kOwnAllocator = true;
-#endif
-
 constexpr size_t kLargePage = size_t{2} << 20;
 // About twice what a returning player's start fills, so the start stays inside it.
 constexpr size_t kReserve = size_t{8} << 20;
@@ -31,7 +21,7 @@ constexpr size_t kOwnMappingFrom = size_t{4} << 20;
 }  // namespace
 
 void ReserveStartHeap() {
-    if (!kOwnAllocator) return;
+    if (kSanitizedBuild) return;
     // Every growth of the heap asks for the reserve beyond what it needs, and a trim leaves as much:
     // the reserve stays one stretch from here on instead of growing and shrinking by small steps.
     if (mallopt(M_TOP_PAD, static_cast<int>(kReserve)) != 1) return;
