@@ -13,6 +13,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/MeshBuilder.h"
 #include "platform/scene/Scene.h"
+#include "support/DrawnScene.h"
 
 namespace tf {
 namespace {
@@ -62,33 +63,18 @@ TEST(MeshWindingTest, ClosedShapesWindEveryFaceOutwards) {
 
 // A red ball inside a larger white box, seen from above as the game's camera sees a tile: the
 // ball must stay hidden, which it would not if the box's near faces were the ones skipped.
-class HiddenInsideTest : public ::testing::Test {
+class HiddenInsideTest : public testing::DrawnSceneTest {
 protected:
     static constexpr int kW = 160, kH = 160;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(window.Open("test", kW, kH, true, error)) << error;
-        renderer = std::make_unique<GlRenderer>(window.Gl());
-        ASSERT_TRUE(renderer->Init(error)) << error;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kW, kH, error)) << error;
-        GameObject* cam = scene.CreateGameObject("Camera");
-        cam->tag = "MainCamera";
-        cam->AddComponent<Camera>()->background = {0, 0, 0, 1};
-        cam->transform.localPosition = {0, 6, -3};
-        cam->transform.localRotation = LookRotation(Vector3(0, 0, 0) - cam->transform.localPosition);
+        ASSERT_NO_FATAL_FAILURE(OpenRenderer(kW, kH, true));
+        const Vector3 eye(0, 6, -3);
+        AddMainCamera(eye, LookRotation(Vector3(0, 0, 0) - eye));
         white.color = {1, 1, 1, 1};
         red.color = {1, 0, 0, 1};
-        box = scene.CreateGameObject("Box");
-        auto* boxRenderer = box->AddComponent<MeshRenderer>();
-        boxRenderer->mesh = "box";
-        boxRenderer->size = {2, 2, 2};
-        boxRenderer->sharedMaterial = &white;
-        GameObject* ball = scene.CreateGameObject("Ball");
-        auto* ballRenderer = ball->AddComponent<MeshRenderer>();
-        ballRenderer->mesh = "sphere";
-        ballRenderer->size = {1, 1, 1};
-        ballRenderer->sharedMaterial = &red;
+        box = AddMesh("Box", "box", {0, 0, 0}, {2, 2, 2}, white)->GetGameObject();
+        AddMesh("Ball", "sphere", {0, 0, 0}, {1, 1, 1}, red);
     }
 
     // Pixels showing the ball (red, however lit) and the box (grey to white).
@@ -104,10 +90,8 @@ protected:
         }
     }
 
-    Material white, red;  // outlive the scene whose renderers point at them
-    Scene scene;
-    Window window;  // outlives the renderer: its GL context must be there when the renderer goes
-    std::unique_ptr<GlRenderer> renderer;
+    Material& white = NewMaterial();
+    Material& red = NewMaterial();
     GameObject* box = nullptr;
 };
 

@@ -14,40 +14,24 @@
 #include "platform/render/Renderers.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/scene/Scene.h"
+#include "support/DrawnScene.h"
 
 namespace tf {
 namespace {
 
-class WindowRenderCostTest : public ::testing::Test {
+class WindowRenderCostTest : public testing::DrawnSceneTest {
 protected:
     static constexpr int kW = 200, kH = 200;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(window.Open("test", kW, kH, true, error)) << error;
-        renderer = std::make_unique<GlRenderer>(window.Gl());
-        ASSERT_TRUE(renderer->Init(error)) << error;
-        GameObject* cam = scene.CreateGameObject("Camera");
-        cam->tag = "MainCamera";
-        auto* camera = cam->AddComponent<Camera>();
-        camera->background = {0, 0, 0, 1};
-        camera->fieldOfView = 60;
+        ASSERT_NO_FATAL_FAILURE(OpenRenderer(kW, kH, false));
         // Straight down onto the origin from 10 above.
-        cam->transform.localPosition = {0, 10, 0};
-        cam->transform.localRotation = LookRotation(Vector3(0, -1, 0), Vector3(0, 0, 1));
+        AddMainCamera({0, 10, 0}, LookRotation(Vector3(0, -1, 0), Vector3(0, 0, 1)))->fieldOfView = 60;
         red.color = {1, 0, 0, 1};
         water.color = {0, 0, 1, 1};
         water.SetFloat("_ScrollSpeed", 0.35f);
     }
-    MeshRenderer* AddBox(const Vector3& at, const Vector3& size, Material& m) {
-        GameObject* o = scene.CreateGameObject("Box");
-        o->transform.localPosition = at;
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->mesh = "box";
-        r->size = size;
-        r->sharedMaterial = &m;
-        return r;
-    }
+    MeshRenderer* AddBox(const Vector3& at, const Vector3& size, Material& m) { return AddMesh("Box", "box", at, size, m); }
     // RGBA rows from the top, of the last picture, `w` × `h`.
     std::vector<uint8_t> Shoot(int w = kW, int h = kH) {
         renderer->Render(scene, w, h);
@@ -59,10 +43,8 @@ protected:
         return &rgba[(static_cast<size_t>(y) * w + x) * 4];
     }
 
-    Material red, water;  // outlive the scene whose renderers point at them
-    Scene scene;
-    Window window;  // outlives the renderer: its GL context must be there when the renderer goes
-    std::unique_ptr<GlRenderer> renderer;
+    Material& red = NewMaterial();
+    Material& water = NewMaterial();
 };
 
 TEST_F(WindowRenderCostTest, MeshesWhollyOffScreenAreLeftOutAndThoseReachingInAreDrawn) {

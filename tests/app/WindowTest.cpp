@@ -26,6 +26,7 @@
 #include "app/Game.h"
 #include "platform/audio/AudioService.h"
 #include "support/AuthoredVariant.h"
+#include "support/DrawnScene.h"
 #include "support/GameBinary.h"
 #include "support/TempDir.h"
 
@@ -183,32 +184,18 @@ TEST(ScreenshotTest, PictureFramePastTheRunIsRefused) {
 }
 
 // Renders a hand-built scene offscreen in this process.
-class RenderTest : public ::testing::Test {
+class RenderTest : public testing::DrawnSceneTest {
 protected:
     static constexpr int kW = 270, kH = 480;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(window.Open("test", kW, kH, true, error)) << error;
-        renderer = std::make_unique<GlRenderer>(window.Gl());
-        ASSERT_TRUE(renderer->Init(error)) << error;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kW, kH, error)) << error;
-        GameObject* cam = scene.CreateGameObject("Camera");
-        cam->tag = "MainCamera";
-        camera = cam->AddComponent<Camera>();
-        camera->background = {0, 0, 0, 1};
+        ASSERT_NO_FATAL_FAILURE(OpenRenderer(kW, kH, true));
         // High above the origin, looking down and forward (+Z) as the game's camera does.
-        cam->transform.localPosition = {0, 10, -4};
-        cam->transform.localRotation = LookRotation(Vector3(0, 0, 0) - cam->transform.localPosition);
+        const Vector3 eye(0, 10, -4);
+        camera = AddMainCamera(eye, LookRotation(Vector3(0, 0, 0) - eye));
     }
     MeshRenderer* AddBox(const std::string& name, const Vector3& at, Material& m) {
-        GameObject* o = scene.CreateGameObject(name);
-        o->transform.localPosition = at;
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->mesh = "box";
-        r->size = {1.5f, 0.2f, 1.5f};
-        r->sharedMaterial = &m;
-        return r;
+        return AddMesh(name, "box", at, {1.5f, 0.2f, 1.5f}, m);
     }
     Picture Shoot() {
         renderer->Render(scene, kW, kH);
@@ -236,10 +223,9 @@ protected:
         return true;
     }
 
-    Material red, green, blue;  // outlive the scene whose renderers point at them
-    Scene scene;
-    Window window;  // outlives the renderer: its GL context must be there when the renderer goes
-    std::unique_ptr<GlRenderer> renderer;
+    Material& red = NewMaterial();
+    Material& green = NewMaterial();
+    Material& blue = NewMaterial();
     Camera* camera = nullptr;
 };
 
