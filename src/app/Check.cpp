@@ -26,6 +26,7 @@
 #include "platform/math/Fingerprint.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/Scene.h"
 
 namespace tf {
 
@@ -73,6 +74,8 @@ GameConfig* LoadTrusted(Assets& assets, const fs::path& content, const ContentSt
         config->Levels.largestWinningSet = facts.largestWinningSet;
         LoadGameConfigVariants(assets, content / "config", *config, errors, false);
     }
+    for (const CheckedFacts::DeferredSize& d : facts.deferred)
+        if (const Template* t = assets.FindTemplate(d.name)) t->buildSize = Template::BuildSize{d.ids, d.objects};
     const fs::path sceneFile = content / "scene.json";
     nlohmann::json sceneJson;
     if (assets.ReadJson(sceneFile, sceneJson, errors)) assets.AddTemplate("Scene", std::move(sceneJson), sceneFile.string());
@@ -128,6 +131,13 @@ bool ReadCheckRecord(const fs::path& dataDir, CheckRecord& out) {
             if (value.empty() || *end || n < 0 || n > INT32_MAX) return false;
             r.facts.largestWinningSet = static_cast<int32_t>(n);
             facts = true;
+        } else if (key == "deferred") {
+            std::istringstream fields(value);
+            CheckedFacts::DeferredSize d;
+            if (!(fields >> d.ids >> d.objects) || d.ids < 1 || d.objects < 1 || fields.get() != ' ' ||
+                !std::getline(fields, d.name) || d.name.empty())
+                return false;
+            r.facts.deferred.push_back(std::move(d));
         } else if (key == "picture") {
             std::istringstream fields(value);
             Assets::PictureSize p;
@@ -148,6 +158,10 @@ bool WriteCheckRecord(const fs::path& dataDir, const CheckRecord& record) {
     body += "largestWinningSet " + std::to_string(record.facts.largestWinningSet) + "\n";
     body += "taken " + std::to_string(record.facts.objectIds) + " " +
             (record.facts.seedsKnown ? std::to_string(record.facts.seeds) : std::string("-")) + "\n";
+    for (const CheckedFacts::DeferredSize& d : record.facts.deferred) {
+        if (!plain(d.name)) return false;
+        body += "deferred " + std::to_string(d.ids) + " " + std::to_string(d.objects) + " " + d.name + "\n";
+    }
     for (const Assets::PictureSize& p : record.pictures) {
         if (!plain(p.name)) return false;
         body += "picture " + std::to_string(p.width) + " " + std::to_string(p.height) + " " + p.name + "\n";
@@ -214,8 +228,9 @@ GameConfig* LoadContentForGame(std::unique_ptr<Assets>& assets, const fs::path& 
     if (!config || !errors.Empty() || program.empty() || !stamp.Ok()) return config;
     // Checks that moved the shared generator could not be replayed by counting: no record then.
     if (Random::Global().GetState() != globalBefore) return config;
-    const CheckedFacts facts{config->Levels.largestWinningSet, Object::PeekNextInstanceID() - idsBefore,
-                             RandomSeeds::HasFixedSeed(), RandomSeeds::Drawn() - seedsBefore};
+    CheckedFacts facts{config->Levels.largestWinningSet, Object::PeekNextInstanceID() - idsBefore,
+                       RandomSeeds::HasFixedSeed(), RandomSeeds::Drawn() - seedsBefore, {}};
+    facts.deferred = MeasureDeferred(*assets);
     // The record vouches for what was checked: nothing may have changed from the stamp to now.
     const ContentStamp after = ContentStamp::Take(content);
     if (after.Key() != stamp.Key()) return config;
@@ -223,6 +238,35 @@ GameConfig* LoadContentForGame(std::unique_ptr<Assets>& assets, const fs::path& 
     start.record =
         CheckRecord{program, checksum, stamp.Recent() ? std::string() : stamp.Key(), facts, assets->PictureSizes()};
     return config;
+}
+
+std::vector<CheckedFacts::DeferredSize> MeasureDeferred(const Assets& assets) {
+    std::vector<CheckedFacts::DeferredSize> sizes;
+    const Template* scene = assets.FindTemplate("Scene");
+    if (!scene) return sizes;
+    for (const Template* t : DeferredUses(*scene, assets)) {
+        // Looking only: the sequences the game draws from are where they were when this ends.
+        const RandomSeeds::Hold seeds;
+        const Object::IdScope ids(Object::PeekNextInstanceID());
+        const Random::State global = Random::Global().GetState();
+        const uint64_t seedsBefore = RandomSeeds::Drawn();
+        CheckedFacts::DeferredSize size{t->name, 0, 0};
+        bool clean = false;
+        {
+            Scene scratch;
+            SpawnOptions options;
+            options.activate = false;
+            options.allowDeferred = false;
+            LoadErrors errors;
+            const int64_t idsBefore = Object::PeekNextInstanceID();
+            clean = Instantiate(scratch, *t, options, &errors) && errors.Empty();
+            size.ids = Object::PeekNextInstanceID() - idsBefore;
+            size.objects = scratch.ObjectCount();
+        }
+        if (clean && RandomSeeds::Drawn() == seedsBefore && Random::Global().GetState() == global)
+            sizes.push_back(std::move(size));
+    }
+    return sizes;
 }
 
 int RunCheck(const std::string& contentDir, std::ostream& out, std::ostream& err) {

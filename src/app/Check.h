@@ -37,7 +37,21 @@ struct CheckedFacts {
     int64_t objectIds = 0;
     bool seedsKnown = false;
     uint64_t seeds = 0;
+    // Screens the scene builds when first opened (nested templates marked "deferred"): what one
+    // build of each takes, so that a start keeps their ids and places for them. One not listed is
+    // built at once.
+    struct DeferredSize {
+        std::string name;  // the template
+        int64_t ids = 0;
+        uint64_t objects = 0;
+    };
+    std::vector<DeferredSize> deferred;
 };
+
+// Builds each template that `assets`' scene may build when first needed once, in a scratch scene,
+// and gives what each took; the ids and seeds it takes are given back. A template whose build
+// draws seeds or moves the shared generator, or has faults, is left out (built at once).
+std::vector<CheckedFacts::DeferredSize> MeasureDeferred(const Assets& assets);
 
 // The data folder's note that a full check passed: on which program, on which content (its
 // checksum, and its stamp when the stamp alone can be trusted) and what it found. The content

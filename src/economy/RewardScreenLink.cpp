@@ -17,18 +17,32 @@ void RewardScreenLink::Reflect(FieldReader& f) {
 }
 
 void RewardScreenLink::Awake() {
+    BindButtons();
     Ref<RewardScreenLink> self(this);
-    if (Button* b = openButton.Get()) {
+    for (GameObject* part : {screen.Get(), backTo.Get()})
+        if (part && part->BuildPending())
+            part->WhenBuilt([self](GameObject&) {
+                if (RewardScreenLink* l = self.Get()) l->BindButtons();
+            });
+}
+
+void RewardScreenLink::BindButtons() {
+    Ref<RewardScreenLink> self(this);
+    if (Button* b = openButton.Get(); b && !openBound) {
+        openBound = true;
         b->interactable = true;
         b->AddListener([self] {
             if (RewardScreenLink* l = self.Get()) l->Open();
         });
     }
-    for (auto& close : closeButtons)
-        if (Button* b = close.Get())
+    closeBound.resize(closeButtons.size(), false);
+    for (size_t i = 0; i < closeButtons.size(); ++i)
+        if (Button* b = closeButtons[i].Get(); b && !closeBound[i]) {
+            closeBound[i] = true;
             b->AddListener([self] {
                 if (RewardScreenLink* l = self.Get()) l->Close();
             });
+        }
 }
 
 void RewardScreenLink::Open() {

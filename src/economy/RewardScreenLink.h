@@ -24,6 +24,14 @@ public:
 
     void Open();
     void Close();
+
+private:
+    // Listens to the buttons found so far, each once. A screen built when first opened has its
+    // buttons once it is built, and they are bound then, before anything on it wakes, as they
+    // would have been at the start.
+    void BindButtons();
+    bool openBound = false;
+    std::vector<bool> closeBound;
 };
 
 }  // namespace tf

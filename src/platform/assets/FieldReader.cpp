@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/assets/Assets.h"
+#include "platform/log/Log.h"
 
 namespace tf {
 
@@ -71,9 +72,13 @@ bool ParseHexColor(const std::string& s, Color& out) {
 }
 }  // namespace
 
-FieldReader::FieldReader(const json& object, std::string f, std::string p, LoadErrors& e, const Assets* a,
+FieldReader::FieldReader(const json& object, const std::string& f, std::string p, LoadErrors& e, const Assets* a,
                          InstanceContext* inst)
-    : node(object), file(std::move(f)), path(std::move(p)), errors(e), assets(a), instance(inst) {}
+    : node(object), file(f), path(std::move(p)), errors(e), assets(a), instance(inst) {}
+
+FieldReader::FieldReader(const json& object, std::string&& f, std::string p, LoadErrors& e, const Assets* a,
+                         InstanceContext* inst)
+    : node(object), ownFile(std::move(f)), file(ownFile), path(std::move(p)), errors(e), assets(a), instance(inst) {}
 
 void FieldReader::Error(const std::string& field, const std::string& reason) {
     errors.Add(file, Join(field), reason);
@@ -86,12 +91,17 @@ bool FieldReader::ListFits(const std::string& field, const json& list) {
     return false;
 }
 
+bool FieldReader::WasAsked(const json* value) const {
+    return std::find(asked, asked + askedInPlace, value) != asked + askedInPlace ||
+           std::find(moreAsked.begin(), moreAsked.end(), value) != moreAsked.end();
+}
+
 void FieldReader::Finish() {
     if (!node.is_object()) return;
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "//" || key.rfind("_comment", 0) == 0) continue;
-        if (std::find(visited.begin(), visited.end(), key) == visited.end()) Error(key, "unknown field");
+        if (!WasAsked(&it.value())) Error(key, "unknown field");
     }
 }
 
@@ -328,8 +338,27 @@ void FieldReader::ResolvePath(const std::string& field, const std::string& refPa
     // Runs after the whole instance exists; captures copies because this reader is gone by then.
     InstanceContext* ctx = instance;
     LoadErrors* errs = &errors;
-    instance->pendingRefs.push_back([ctx, rest, errs, f = file, full = Join(field), apply]() {
-        GameObject* o = rest.empty() ? ctx->root : ctx->root->FindChild(rest);
+    std::shared_ptr<LifeToken> owner = instance->owner ? instance->owner->Life() : nullptr;
+    instance->pendingRefs.push_back([ctx, rest, errs, f = file, full = Join(field), apply, owner]() {
+        GameObject* pending = nullptr;
+        GameObject* o = rest.empty() ? ctx->root : ctx->root->FindBuiltChild(rest, pending);
+        if (pending) {
+            // Inside a part built when first needed: linked once it is built, if its owner lives.
+            Ref<GameObject> root(ctx->root);
+            pending->WhenBuilt([root, rest, f, full, apply, owner](GameObject&) {
+                GameObject* r = root.Get();
+                if (!r || (owner && !owner->object)) return;
+                LoadErrors late;
+                if (GameObject* found = r->FindChild(rest)) {
+                    std::string reason = apply(found);
+                    if (!reason.empty()) late.Add(f, full, reason);
+                } else {
+                    late.Add(f, full, "no object at \"@" + rest + "\" in this template");
+                }
+                for (const auto& m : late.messages) Log::Error(m);
+            });
+            return;
+        }
         if (!o) {
             errs->Add(f, full, "no object at \"@" + rest + "\" in this template");
             return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,9 @@ struct InstanceContext {
     std::vector<std::function<void()>> pendingRefs;
     // Templates named by component fields of this instance's own file (see TemplateUse).
     std::vector<std::pair<const Template*, std::string>> usedTemplates;
+    // The component whose fields are being read: a link into a part built when first needed waits
+    // for that part only while its component lives.
+    const Object* owner = nullptr;
 };
 
 class FieldReader {
@@ -38,8 +42,15 @@ public:
     static constexpr double kMaxMagnitude = 1e6;
     static constexpr size_t kMaxListEntries = 10000;
 
-    FieldReader(const nlohmann::json& object, std::string file, std::string path, LoadErrors& errors,
+    // `file` names the document in messages. A reader lives while its fields are read, inside the
+    // life of the document's own record of its file: one named by a string that lives on refers to
+    // it (a template builds thousands of readers), one named by a temporary keeps a copy.
+    FieldReader(const nlohmann::json& object, const std::string& file, std::string path, LoadErrors& errors,
                 const Assets* assets, InstanceContext* instance = nullptr);
+    FieldReader(const nlohmann::json& object, std::string&& file, std::string path, LoadErrors& errors,
+                const Assets* assets, InstanceContext* instance = nullptr);
+    FieldReader(const FieldReader&) = delete;
+    FieldReader& operator=(const FieldReader&) = delete;
 
     void Field(const char* name, bool& v);
     void Field(const char* name, int32_t& v);
@@ -151,12 +162,12 @@ public:
     }
 
     bool Has(const char* name) {
-        visited.push_back(name);
         if (!node.is_object()) return false;
         // Found once: the field's reader takes the value from here instead of a second lookup.
-        auto it = node.find(name);
+        auto it = node.find(std::string_view(name));
         lastName = name;
         lastValue = it == node.end() ? nullptr : &*it;
+        if (lastValue) MarkAsked(lastValue);
         return lastValue != nullptr;
     }
     // Reports every key that no Field call asked for: usually a misspelt field name.
@@ -184,12 +195,25 @@ private:
     const nlohmann::json* lastValue = nullptr;
 
     const nlohmann::json& node;
-    std::string file;
+    std::string ownFile;  // a temporary's name, kept; empty when `file` refers to the caller's
+    const std::string& file;
     std::string path;
     LoadErrors& errors;
     const Assets* assets;
     InstanceContext* instance;
-    std::vector<std::string> visited;
+    // The values of the keys some Field call asked for, which Finish does not report: the first
+    // ones in place (a component has a handful of fields), more beside them.
+    static constexpr size_t kAskedInPlace = 16;
+    void MarkAsked(const nlohmann::json* value) {
+        if (askedInPlace < kAskedInPlace)
+            asked[askedInPlace++] = value;
+        else
+            moreAsked.push_back(value);
+    }
+    bool WasAsked(const nlohmann::json* value) const;
+    const nlohmann::json* asked[kAskedInPlace];
+    size_t askedInPlace = 0;
+    std::vector<const nlohmann::json*> moreAsked;
 };
 
 }  // namespace tf

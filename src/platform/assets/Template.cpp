@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -58,8 +59,8 @@ bool ReadVec3(const json& node, const char* key, Vector3& out, const std::string
     return true;
 }
 
-constexpr std::string_view kNodeKeys[] = {"name",       "tag",      "active",   "position", "rotation",
-                                           "scale",      "components", "children", "template", "//"};
+constexpr std::string_view kNodeKeys[] = {"name",     "tag",      "active",   "position", "rotation", "scale",
+                                           "components", "children", "template", "deferred", "//"};
 
 // What one build shares across its nested templates: the templates being built (a template met
 // again inside itself is a cycle), the object budget and, for validation, the names met.
@@ -68,6 +69,7 @@ struct BuildState {
     int objects = 0;
     bool overBudget = false;
     std::vector<TemplateUse>* uses = nullptr;
+    bool allowDeferred = false;
 };
 
 std::string CycleText(const std::vector<const Template*>& open, const Template* again) {
@@ -77,9 +79,85 @@ std::string CycleText(const std::vector<const Template*>& open, const Template* 
     return s + again->name;
 }
 
+// The node's own name, tag, pose and switch, over what a nested template gave its root.
+void ApplyNodeFields(const json& node, GameObject* o, const std::string& file, const std::string& path,
+                     LoadErrors& errors) {
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) == std::end(kNodeKeys))
+            errors.Add(file, path + it.key(), "unknown field");
+    if (node.contains("name")) {
+        if (node["name"].is_string())
+            o->name = node["name"].get<std::string>();
+        else
+            errors.Add(file, path + "name", "expected a text, got " + node["name"].dump());
+    }
+    if (node.contains("tag")) {
+        if (node["tag"].is_string())
+            o->tag = node["tag"].get<std::string>();
+        else
+            errors.Add(file, path + "tag", "expected a text");
+    }
+    Vector3 v;
+    if (ReadVec3(node, "position", v, file, path, errors)) o->transform.localPosition = v;
+    if (ReadVec3(node, "rotation", v, file, path, errors)) o->transform.localRotation = FromEuler(v);
+    if (ReadVec3(node, "scale", v, file, path, errors)) o->transform.localScale = v;
+    if (node.contains("active")) {
+        if (node["active"].is_boolean())
+            o->SetActiveFlag(node["active"].get<bool>());
+        else
+            errors.Add(file, path + "active", "expected true or false");
+    }
+}
+
+// Whether a node asks for its nested template to be built when first needed. Only an instance
+// that starts switched off and adds nothing of its own can wait: nothing of it runs before it is
+// switched on, and it is whole when its nested template is.
+bool MarkedDeferred(const json& node, const std::string& file, const std::string& path, LoadErrors& errors) {
+    auto it = node.find("deferred");
+    if (it == node.end()) return false;
+    if (!it->is_boolean()) {
+        errors.Add(file, path + "deferred", "expected true or false");
+        return false;
+    }
+    if (!it->get<bool>()) return false;
+    const auto active = node.find("active");
+    if (!node.contains("template") || node.contains("components") || node.contains("children") ||
+        active == node.end() || !active->is_boolean() || active->get<bool>()) {
+        errors.Add(file, path + "deferred",
+                   "only a nested template switched off (\"active\": false), with no components or children of its "
+                   "own, can be built when first needed");
+        return false;
+    }
+    return true;
+}
+
 GameObject* Build(Scene& scene, const Assets& assets, const json& node, const std::string& file,
                   const std::string& path, GameObject* parent, InstanceContext& ctx, LoadErrors& errors, int depth,
-                  BuildState& state) {
+                  BuildState& state, GameObject* into = nullptr);
+
+// The insides of a placeholder left for `nested` by `node`, built into it: what Build would have
+// made there at once.
+void BuildDeferred(GameObject& into, const Assets& assets, const Template& nested, const json& node,
+                   const std::string& file, const std::string& path, int depth) {
+    LoadErrors errors;
+    BuildState state;
+    state.open.push_back(&nested);
+    InstanceContext inner;
+    GameObject* o = Build(into.GetScene(), assets, nested.Root(), nested.file, "", into.GetParent(), inner, errors,
+                          depth + 1, state, &into);
+    if (o) {
+        inner.root = o;
+        for (auto& link : inner.pendingRefs) link();
+    }
+    // Its faults were told when the placeholder was made.
+    LoadErrors told;
+    ApplyNodeFields(node, &into, file, path, told);
+    for (const auto& m : errors.messages) Log::Error(m);
+}
+
+GameObject* Build(Scene& scene, const Assets& assets, const json& node, const std::string& file,
+                  const std::string& path, GameObject* parent, InstanceContext& ctx, LoadErrors& errors, int depth,
+                  BuildState& state, GameObject* into) {
     if (depth > kMaxTemplateDepth) {
         errors.Add(file, path, "objects nest more than " + std::to_string(kMaxTemplateDepth) + " levels deep");
         return nullptr;
@@ -110,11 +188,27 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
             return nullptr;
         }
         if (state.uses && state.open.size() == 1) state.uses->push_back({nested, path + "template"});
+        const bool deferred = MarkedDeferred(node, file, path, errors);
+        if (deferred && state.allowDeferred && !into && nested->buildSize) {
+            // A placeholder now, in the ids and creation places the whole would take; the rest
+            // when first needed.
+            o = scene.CreateGameObject("GameObject", parent);
+            const Assets* from = &assets;
+            const json* at = &node;
+            o->DeferBuild(
+                [from, nested, at, file, path, depth](GameObject& self) {
+                    BuildDeferred(self, *from, *nested, *at, file, path, depth);
+                },
+                nested->buildSize->ids, nested->buildSize->objects);
+            state.objects += static_cast<int>(std::min<uint64_t>(nested->buildSize->objects, kMaxTemplateObjects));
+            ApplyNodeFields(node, o, file, path, errors);
+            return o;
+        }
         InstanceContext inner;
         state.open.push_back(nested);
         auto* outerUses = state.uses;
         state.uses = nullptr;  // names met inside the nested template belong to that template
-        o = Build(scene, assets, nested->Root(), nested->file, "", parent, inner, errors, depth + 1, state);
+        o = Build(scene, assets, nested->Root(), nested->file, "", parent, inner, errors, depth + 1, state, into);
         state.uses = outerUses;
         state.open.pop_back();
         if (!o) return nullptr;
@@ -122,33 +216,10 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
         inner.root = o;
         for (auto& link : inner.pendingRefs) link();
     } else {
-        o = scene.CreateGameObject("GameObject", parent);
+        if (node.contains("deferred")) MarkedDeferred(node, file, path, errors);  // told: nothing to wait for
+        o = into ? into : scene.CreateGameObject("GameObject", parent);
     }
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) == std::end(kNodeKeys))
-            errors.Add(file, path + it.key(), "unknown field");
-    if (node.contains("name")) {
-        if (node["name"].is_string())
-            o->name = node["name"].get<std::string>();
-        else
-            errors.Add(file, path + "name", "expected a text, got " + node["name"].dump());
-    }
-    if (node.contains("tag")) {
-        if (node["tag"].is_string())
-            o->tag = node["tag"].get<std::string>();
-        else
-            errors.Add(file, path + "tag", "expected a text");
-    }
-    Vector3 v;
-    if (ReadVec3(node, "position", v, file, path, errors)) o->transform.localPosition = v;
-    if (ReadVec3(node, "rotation", v, file, path, errors)) o->transform.localRotation = FromEuler(v);
-    if (ReadVec3(node, "scale", v, file, path, errors)) o->transform.localScale = v;
-    if (node.contains("active")) {
-        if (node["active"].is_boolean())
-            o->SetActiveFlag(node["active"].get<bool>());
-        else
-            errors.Add(file, path + "active", "expected true or false");
-    }
+    ApplyNodeFields(node, o, file, path, errors);
     if (node.contains("components")) {
         const auto& comps = node["components"];
         if (!comps.is_array()) errors.Add(file, path + "components", "expected a list");
@@ -177,7 +248,9 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
             Component* raw = o->AttachComponentSilently(std::move(comp));
             const size_t usedBefore = ctx.usedTemplates.size();
             FieldReader reader(c, file, cpath + "(" + type + ")", errors, &assets, &ctx);
+            ctx.owner = raw;
             raw->Reflect(reader);
+            ctx.owner = nullptr;
             reader.Finish();
             if (state.uses && state.open.size() == 1)
                 for (size_t u = usedBefore; u < ctx.usedTemplates.size(); ++u)
@@ -196,6 +269,30 @@ GameObject* Build(Scene& scene, const Assets& assets, const json& node, const st
 
 }  // namespace
 
+std::vector<const Template*> DeferredUses(const Template& tpl, const Assets& assets) {
+    std::vector<const Template*> out;
+    std::vector<const Template*> open{&tpl};
+    LoadErrors ignored;
+    std::function<void(const json&, int)> walk = [&](const json& node, int depth) {
+        if (!node.is_object() || depth > kMaxTemplateDepth) return;
+        auto name = node.find("template");
+        const Template* t =
+            name != node.end() && name->is_string() ? assets.FindTemplate(name->get<std::string>()) : nullptr;
+        if (t && MarkedDeferred(node, "", "", ignored)) {
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+        } else if (t && std::find(open.begin(), open.end(), t) == open.end()) {
+            open.push_back(t);
+            walk(t->Root(), depth + 1);
+            open.pop_back();
+        }
+        auto kids = node.find("children");
+        if (kids != node.end() && kids->is_array())
+            for (const auto& k : *kids) walk(k, depth + 1);
+    };
+    walk(tpl.Root(), 0);
+    return out;
+}
+
 GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& options, LoadErrors* errors) {
     const Assets* assets = tpl.owner ? tpl.owner : Assets::Current();
     LoadErrors local;
@@ -208,6 +305,7 @@ GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& o
     BuildState state;
     state.open.push_back(&tpl);
     state.uses = options.uses;
+    state.allowDeferred = options.allowDeferred && options.activate && !options.uses;
     GameObject* root = Build(scene, *assets, tpl.Root(), tpl.file, "", nullptr, ctx, errs, 0, state);
     if (!root) {
         for (const auto& m : local.messages) Log::Error(m);

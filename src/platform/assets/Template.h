@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ public:
     // The asset set it was added to, whose names its fields resolve against: with several sets
     // alive (tests, tools), the newest one need not be its own.
     const Assets* owner = nullptr;
+
+    // What one build of it takes from the process-wide sequences: object ids and objects (creation
+    // places). Known from the content check's record; an instance of it marked "deferred" in another
+    // template is built when first needed only while it is known, so a start without the record
+    // builds it at once.
+    struct BuildSize {
+        int64_t ids = 0;
+        uint64_t objects = 0;
+    };
+    mutable std::optional<BuildSize> buildSize;
 
     const nlohmann::json& Root() const;
     // The document's text, parsed by the first Root().
@@ -68,12 +79,19 @@ struct SpawnOptions {
     bool activate = true;    // run Awake / OnEnable now (false only for validation)
     // Validation only: receives every template this one names in its own file.
     std::vector<TemplateUse>* uses = nullptr;
+    // Nested instances marked "deferred" whose size is known are left as placeholders and built
+    // when first needed (see GameObject::DeferBuild). Checks build everything.
+    bool allowDeferred = true;
 };
 
 // The most objects one instance may hold, nested templates included.
 constexpr int kMaxTemplateObjects = 20000;
 // The most levels of children and nested templates below a template's root.
 constexpr int kMaxTemplateDepth = 32;
+
+// The templates that `tpl` nests, itself or through the templates it nests, on nodes marked
+// "deferred" that may be built when first needed (each once, in the order met).
+std::vector<const Template*> DeferredUses(const Template& tpl, const Assets& assets);
 
 // Builds a live copy of `tpl`. Faults are added to `errors` when given, else logged.
 GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& options = {},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/log/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
 
@@ -20,6 +21,7 @@ void GameObject::RefreshActiveCache() {
 
 void GameObject::SetActive(bool on) {
     if (active == on || destroyed) return;
+    if (on) EnsureBuilt();
     scene->SetActiveState(this, on);
 }
 
@@ -61,6 +63,7 @@ GameObject* GameObject::FindChild(const std::string& path) const {
     const GameObject* cur = this;
     size_t start = 0;
     while (start <= path.size()) {
+        cur->EnsureBuilt();
         size_t slash = path.find('/', start);
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const GameObject* next = nullptr;
@@ -75,6 +78,78 @@ GameObject* GameObject::FindChild(const std::string& path) const {
         start = slash + 1;
     }
     return const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::FindBuiltChild(const std::string& path, GameObject*& pending) const {
+    pending = nullptr;
+    const GameObject* cur = this;
+    size_t start = 0;
+    while (start <= path.size()) {
+        if (cur->deferred) {
+            pending = const_cast<GameObject*>(cur);
+            return nullptr;
+        }
+        size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        const GameObject* next = nullptr;
+        for (GameObject* c : cur->children)
+            if (!c->destroyed && path.compare(start, end - start, c->name) == 0) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+void GameObject::DeferBuild(std::function<void(GameObject&)> build, int64_t ids, uint64_t objects) {
+    auto d = std::make_unique<DeferredBuild>();
+    d->build = std::move(build);
+    // What this object took itself is already taken; the rest is kept from here.
+    d->firstId = PeekNextInstanceID();
+    d->ids = ids - (d->firstId - GetInstanceID());
+    d->firstSequence = scene->nextObjectSequence;
+    d->objects = objects > 0 ? objects - 1 : 0;
+    SkipInstanceIDs(d->ids);
+    scene->nextObjectSequence += d->objects;
+    deferred = std::move(d);
+}
+
+void GameObject::WhenBuilt(std::function<void(GameObject&)> f) {
+    if (deferred)
+        deferred->whenBuilt.push_back(std::move(f));
+    else
+        f(*this);
+}
+
+void GameObject::BuildNow() {
+    std::unique_ptr<DeferredBuild> d = std::move(deferred);
+    if (destroyed) return;
+    auto& list = scene->objects;
+    const size_t before = list.size();
+    const uint64_t resumeSequence = scene->nextObjectSequence;
+    scene->nextObjectSequence = d->firstSequence;
+    int64_t idsUsed = 0;
+    {
+        IdScope scope(d->firstId);
+        d->build(*this);
+        idsUsed = PeekNextInstanceID() - d->firstId;
+    }
+    const uint64_t objectsUsed = scene->nextObjectSequence - d->firstSequence;
+    scene->nextObjectSequence = resumeSequence;
+    if (idsUsed != d->ids || objectsUsed != d->objects)
+        Log::Error("Scene: '" + name + "' was built when first needed with " + std::to_string(idsUsed) + " ids and " +
+                   std::to_string(objectsUsed + 1) + " objects where " + std::to_string(d->ids) + " and " +
+                   std::to_string(d->objects + 1) + " were kept; later objects may share its ids");
+    // In the scene's list, as in the hook order, the insides stand where they would have been made:
+    // right after the placeholder.
+    const auto end = list.begin() + static_cast<std::ptrdiff_t>(before);
+    const auto at = std::find_if(list.begin(), end, [this](const auto& o) { return o.get() == this; });
+    if (at != end) std::rotate(at + 1, end, list.end());
+    for (auto& f : d->whenBuilt) f(*this);
 }
 
 Component* GameObject::AttachComponentSilently(std::unique_ptr<Component> c) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@ namespace tf {
 
 class Component;
 class Scene;
+
+// The insides of a placeholder, made when first needed, in the ids and creation places kept for
+// them when the placeholder was made. See GameObject::DeferBuild.
+struct DeferredBuild {
+    std::function<void(GameObject&)> build;
+    int64_t firstId = 0;
+    int64_t ids = 0;
+    uint64_t firstSequence = 0;
+    uint64_t objects = 0;
+    std::vector<std::function<void(GameObject&)>> whenBuilt;
+};
 
 class GameObject : public Object {
 public:
@@ -34,12 +46,33 @@ public:
     bool CompareTag(const std::string& t) const { return tag == t; }
     bool IsDestroyed() const { return destroyed; }
 
+    // Makes this object, just created and switched off, a placeholder: its components and everything
+    // below it are made by `build` when first needed (switched on, looked into, its components or
+    // children asked for), as if they had been made now. `ids` and `objects` count what the whole
+    // would take, this object's own included; both are kept now, so that nothing made after the
+    // placeholder gets another id or another place in the hook order than it would have.
+    void DeferBuild(std::function<void(GameObject&)> build, int64_t ids, uint64_t objects);
+    bool BuildPending() const { return deferred != nullptr; }
+    void EnsureBuilt() const {
+        if (deferred) [[unlikely]]
+            const_cast<GameObject*>(this)->BuildNow();
+    }
+    // Runs `f` once the insides exist (at once when they do), before anything in them wakes:
+    // links from outside into a placeholder wait here.
+    void WhenBuilt(std::function<void(GameObject&)> f);
+    // FindChild that builds nothing: null with `pending` set when the path runs into a placeholder
+    // still waiting (the placeholder itself, at the path's end, is found).
+    GameObject* FindBuiltChild(const std::string& path, GameObject*& pending) const;
+
     GameObject* GetParent() const { return parent; }
     // Keeps the world pose when `worldPositionStays`, like moving an object in the hierarchy.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
-    const std::vector<GameObject*>& Children() const { return children; }
-    size_t ChildCount() const { return children.size(); }
-    GameObject* GetChild(size_t i) const { return i < children.size() ? children[i] : nullptr; }
+    const std::vector<GameObject*>& Children() const {
+        EnsureBuilt();
+        return children;
+    }
+    size_t ChildCount() const { return Children().size(); }
+    GameObject* GetChild(size_t i) const { return i < Children().size() ? children[i] : nullptr; }
     GameObject* FindChild(const std::string& path) const;  // "A/B" below this object
 
     template <class T, class... Args>
@@ -55,6 +88,7 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        EnsureBuilt();
         for (const auto& c : components)
             if (!IsComponentDestroyed(c.get()))
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -63,6 +97,7 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
+        EnsureBuilt();
         if (auto* t = GetComponent<T>()) return t;
         for (GameObject* child : children)
             if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
@@ -71,12 +106,16 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
+        EnsureBuilt();
         for (const auto& c : components)
             if (!IsComponentDestroyed(c.get()))
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (GameObject* child : children) child->GetComponentsInChildren<T>(out, includeInactive);
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const std::vector<std::unique_ptr<Component>>& Components() const {
+        EnsureBuilt();
+        return components;
+    }
 
 private:
     friend class Scene;
@@ -84,11 +123,13 @@ private:
     void PropagateActivation(bool wasActive);
     // Recomputes "this and every ancestor switched on" for this object and everything under it.
     void RefreshActiveCache();
+    void BuildNow();
 
     Scene* scene;
     GameObject* parent = nullptr;
     std::vector<GameObject*> children;
     std::vector<std::unique_ptr<Component>> components;
+    std::unique_ptr<DeferredBuild> deferred;  // set while a placeholder's insides wait
     uint64_t sequence = 0;            // creation order in its scene: the order hooks run in
     uint32_t componentsAttached = 0;  // places handed to its components, in attach order
     bool active = true;

@@ -16,4 +16,8 @@ void Object::SkipInstanceIDs(int64_t count) {
     if (count > 0) nextInstanceId += count;
 }
 
+Object::IdScope::IdScope(int64_t first) : resume(nextInstanceId) { nextInstanceId = first; }
+
+Object::IdScope::~IdScope() { nextInstanceId = resume; }
+
 }  // namespace tf

@@ -27,6 +27,18 @@ public:
     // start that skips building content for checking gives out the ids that building took).
     static int64_t PeekNextInstanceID();
     static void SkipInstanceIDs(int64_t count);
+    // While one lives, new objects take ids from `first` on; the sequence goes back to where it was
+    // when it ends. For content built later inside a range of ids kept for it when it was skipped.
+    class IdScope {
+    public:
+        explicit IdScope(int64_t first);
+        ~IdScope();
+        IdScope(const IdScope&) = delete;
+        IdScope& operator=(const IdScope&) = delete;
+
+    private:
+        int64_t resume;
+    };
     const std::shared_ptr<LifeToken>& Life() const { return life; }
     bool IsAlive() const { return life->object != nullptr; }
 
