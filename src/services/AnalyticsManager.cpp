@@ -1,5 +1,6 @@
 #include "services/AnalyticsManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -67,18 +68,25 @@ void KeyRoom(AnalyticsParams& params, size_t keys) { params.get_ref<AnalyticsPar
 
 }  // namespace
 
-RecentReports::RecentReports(size_t capacity) : slots(capacity ? capacity : 1) {
+RecentReports::RecentReports(size_t capacity, size_t roomUpFront) : slots(capacity ? capacity : 1) {
+    MakeRoomAhead(roomUpFront);
+}
+
+void RecentReports::MakeRoom(Slot& slot) {
     // Room for the game's own reports, so keeping one allocates nothing: the longest event name
     // ("video_ads_available not_available") and parameter text (a level's finish), and two argument
     // texts past the short ones a string holds in place ("GameConfiVer - 0", "get_coin_multiplier").
     // A longer text grows its record once, which keeps the room.
-    for (Slot& slot : slots) {
-        slot.record.event.reserve(40);
-        slot.record.parameters.reserve(160);
-        slot.record.params.reserve(4);
-        slot.spareTexts.reserve(4);
-        for (int i = 0; i < 2; ++i) slot.spareTexts.push_back(Room(31));
-    }
+    slot.record.event.reserve(40);
+    slot.record.parameters.reserve(160);
+    slot.record.params.reserve(4);
+    slot.spareTexts.reserve(4);
+    for (int i = 0; i < 2; ++i) slot.spareTexts.push_back(Room(31));
+}
+
+void RecentReports::MakeRoomAhead(size_t ahead) {
+    const size_t upTo = std::min(slots.size(), count + std::min(ahead, slots.size()));
+    for (; withRoom < upTo; ++withRoom) MakeRoom(slots[withRoom]);
 }
 
 AnalyticsRecord& RecentReports::Add() {
@@ -89,6 +97,12 @@ AnalyticsRecord& RecentReports::Add() {
     } else {
         index = first;
         first = (first + 1) % slots.size();
+    }
+    // Past the room made ahead (more reports than a level's start made room for): made now. Until
+    // the ring is full its records are taken in their order, so this is the next one without room.
+    if (index >= withRoom) {
+        MakeRoom(slots[index]);
+        withRoom = index + 1;
     }
     last = index;
     return slots[index].record;
@@ -220,12 +234,19 @@ void AnalyticsManager::Progression(GAProgressionStatus status, const char* name,
     else sentEvents.SetParams({progressions[0], progressions[1]});
 }
 
-void AnalyticsManager::LevelStartGA(int32_t l, int32_t c, int32_t v) { Progression(GAProgressionStatus::Start, "Start", l, c, v, nullptr); }
+// A level's start builds the level, a moment that allocates anyway: room for the reports ahead is made here.
+void AnalyticsManager::LevelStartGA(int32_t l, int32_t c, int32_t v) {
+    sentEvents.MakeRoomAhead(kReportRoomAhead);
+    Progression(GAProgressionStatus::Start, "Start", l, c, v, nullptr);
+}
 void AnalyticsManager::LevelFailedGA(int32_t l, int32_t c, int32_t v) { Progression(GAProgressionStatus::Fail, "Fail", l, c, v, nullptr); }
 void AnalyticsManager::LevelCompleteGA(int32_t l, int32_t c, int32_t v) {
     Progression(GAProgressionStatus::Complete, "Complete", l, c, v, nullptr);
 }
-void AnalyticsManager::LevelStartGA(int32_t l, int32_t c, int32_t v, int32_t p) { Progression(GAProgressionStatus::Start, "Start", l, c, v, &p); }
+void AnalyticsManager::LevelStartGA(int32_t l, int32_t c, int32_t v, int32_t p) {
+    sentEvents.MakeRoomAhead(kReportRoomAhead);
+    Progression(GAProgressionStatus::Start, "Start", l, c, v, &p);
+}
 void AnalyticsManager::LevelFailedGA(int32_t l, int32_t c, int32_t v, int32_t p) { Progression(GAProgressionStatus::Fail, "Fail", l, c, v, &p); }
 void AnalyticsManager::LevelCompleteGA(int32_t l, int32_t c, int32_t v, int32_t p) {
     Progression(GAProgressionStatus::Complete, "Complete", l, c, v, &p);

@@ -30,8 +30,9 @@ struct AnalyticsRecord {
     std::string parameters;
 };
 
-// The latest reports, oldest first, in a ring of records made up front: a new report takes the
-// oldest one's place and reuses its texts' room.
+// The latest reports, oldest first, in a ring of records: a new report takes the oldest one's
+// place and reuses its texts' room. The records' room is made ahead of need, a stretch at a time
+// (see MakeRoomAhead), so keeping a report allocates nothing.
 class RecentReports {
 public:
     class const_iterator {
@@ -60,7 +61,8 @@ public:
         size_t index;
     };
 
-    explicit RecentReports(size_t capacity);
+    // Keeps the latest `capacity` reports, with room made up front for the first `roomUpFront`.
+    RecentReports(size_t capacity, size_t roomUpFront);
 
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
@@ -76,24 +78,35 @@ public:
     // Sets the argument texts of the record Add gave last, keeping the room of texts it no longer
     // needs for later ones.
     void SetParams(std::initializer_list<std::string_view> texts);
+    // Room for the next `ahead` reports (the whole ring at most), made now where it is missing: at a
+    // moment that allocates anyway, so that the reports of the play after it do not.
+    void MakeRoomAhead(size_t ahead);
+    // How many records have their room (all of them once the ring has filled).
+    size_t WithRoom() const { return withRoom; }
 
 private:
     struct Slot {
         AnalyticsRecord record;
         std::vector<std::string> spareTexts;
     };
+    static void MakeRoom(Slot& slot);
     std::vector<Slot> slots;
     size_t first = 0;
     size_t count = 0;
     size_t last = 0;
+    // Records are first used in their order in `slots`: those before this one have their room.
+    size_t withRoom = 0;
 };
 
 class AnalyticsManager : public Component {
 public:
     static constexpr size_t kRecentEventsKept = 256;
+    // Reports with room made ahead: up front, and again at every level's start (a level sends
+    // about eight), so the reports of the menus and the level after it find their room made.
+    static constexpr size_t kReportRoomAhead = 64;
 
     // The latest reports, oldest first; older ones drop off the front.
-    RecentReports sentEvents{kRecentEventsKept};
+    RecentReports sentEvents{kRecentEventsKept, kReportRoomAhead};
 
     bool isInitializedProperly = true;
     AnalyticsParams StartParameters = AnalyticsParams::object();

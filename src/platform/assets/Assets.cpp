@@ -82,7 +82,10 @@ bool StampedFiles(const ContentStamp& stamp, const fs::path& dir, const std::str
     if (auto self = std::lower_bound(files.begin(), files.end(), folder, byPath);
         self != files.end() && self->path == folder)
         return false;
-    const fs::path base = dir / folder;
+    // Each path made from one string: a path appended to works out its parts again.
+    std::string joined = (dir / folder).native();
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    const size_t baseLength = joined.size();
     const std::string prefix = folder + "/";
     for (auto it = std::lower_bound(files.begin(), files.end(), prefix, byPath);
          it != files.end() && it->path.compare(0, prefix.size(), prefix) == 0; ++it) {
@@ -91,7 +94,9 @@ bool StampedFiles(const ContentStamp& stamp, const fs::path& dir, const std::str
         if (!below && slash != std::string_view::npos) continue;
         const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
         if (name.substr(ExtensionAt(name)) != extension) continue;
-        fs::path file = base / std::string(rest);
+        joined.resize(baseLength);
+        joined.append(rest);
+        fs::path file(joined);
         std::error_code ec;
         if (!it->linkTarget.empty() && !fs::is_regular_file(file, ec)) continue;
         out.push_back(std::move(file));

@@ -1,7 +1,13 @@
 #include "platform/audio/WavFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "platform/audio/Sound.h"
 
@@ -15,11 +21,7 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-}  // namespace
-
-bool DecodeWav(const std::vector<uint8_t>& bytes, Sound& out, std::string& error) {
-    const size_t size = bytes.size();
-    const uint8_t* b = bytes.data();
+bool Decode(const uint8_t* b, size_t size, Sound& out, std::string& error) {
     if (size < 12 || std::string(reinterpret_cast<const char*>(b), 4) != "RIFF" ||
         std::string(reinterpret_cast<const char*>(b + 8), 4) != "WAVE") {
         error = "is not a WAV file";
@@ -85,6 +87,13 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, Sound& out, std::string& error
     const size_t bytesPerFrame = static_cast<size_t>(bits / 8) * channels;
     const size_t frames = dataSize / bytesPerFrame;
     out.samples.assign(frames, 0);
+    // The content's own form, mono 16-bit, is the samples as they lie in the file.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (bits == 16 && channels == 1) {
+            if (frames > 0) std::memcpy(out.samples.data(), data, frames * sizeof(int16_t));
+            return true;
+        }
+    }
     for (size_t i = 0; i < frames; ++i) {
         const uint8_t* f = data + i * bytesPerFrame;
         int sum = 0;
@@ -95,18 +104,39 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, Sound& out, std::string& error
     return true;
 }
 
+}  // namespace
+
+bool DecodeWav(const std::vector<uint8_t>& bytes, Sound& out, std::string& error) {
+    return Decode(bytes.data(), bytes.size(), out, error);
+}
+
 bool ReadWavFile(const std::filesystem::path& file, Sound& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot be read (missing or not permitted)";
         return false;
     }
-    // Read in blocks: a stream iterator goes a byte at a time, a cost every start pays per sound.
-    std::vector<uint8_t> bytes;
-    char block[64 * 1024];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        bytes.insert(bytes.end(), block, block + in.gcount());
-    return DecodeWav(bytes, out, error);
+    // One buffer of the file's size, read whole; a file that grows meanwhile is read to its end,
+    // and a read that fails ends the bytes there, as a stream's would.
+    struct stat st {};
+    size_t room = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    room = room < 4096 ? 4096 : room + 1;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[room]);
+    size_t size = 0;
+    for (;;) {
+        if (size == room) {
+            std::unique_ptr<uint8_t[]> more(new uint8_t[room * 2]);
+            std::memcpy(more.get(), bytes.get(), size);
+            bytes = std::move(more);
+            room *= 2;
+        }
+        const ssize_t n = ::read(fd, bytes.get() + size, room - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return Decode(bytes.get(), size, out, error);
 }
 
 }  // namespace tf

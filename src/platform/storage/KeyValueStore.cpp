@@ -7,9 +7,9 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -51,12 +51,19 @@ int Run(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
 // Checked before SQLite sees the file: opening it would reset or truncate -wal/-shm files lying beside
 // it, and those belong with the damaged file for anyone trying to recover it.
 bool HasForeignHeader(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     char header[sizeof kMagic] = {};
-    in.read(header, sizeof header);
-    const auto got = static_cast<size_t>(in.gcount());
+    // What a stream's read would give: as much of the header as there is, up to a failed read.
+    size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     return got > 0 && (got < sizeof header || std::memcmp(header, kMagic, sizeof header) != 0);
 }
 
