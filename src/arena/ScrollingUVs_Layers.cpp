@@ -15,9 +15,13 @@ void ScrollingUVs_Layers::Reflect(FieldReader& f) {
 void ScrollingUVs_Layers::LateUpdate() {
     uvOffset += uvAnimationRate * Time::DeltaTime();
     // The renderer's own copy: the shared material must not drift on every other surface using it.
-    MeshRenderer* renderer = GetComponent<MeshRenderer>();
-    if (!renderer || !renderer->visible) return;
-    if (Material* material = renderer->GetMaterial()) material->SetTextureOffset(textureName, uvOffset);
+    MeshRenderer* shown = renderer.Get();
+    if (!shown) {
+        shown = GetComponent<MeshRenderer>();
+        renderer = Ref<MeshRenderer>(shown);
+    }
+    if (!shown || !shown->visible) return;
+    if (Material* material = shown->GetMaterial()) material->SetTextureOffset(textureName, uvOffset);
 }
 
 }  // namespace tf

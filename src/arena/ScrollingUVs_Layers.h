@@ -10,6 +10,8 @@
 
 namespace tf {
 
+class MeshRenderer;
+
 class ScrollingUVs_Layers : public Component {
 public:
     Vector2 uvAnimationRate{1, 0};               // texture units per second
@@ -19,6 +21,11 @@ public:
     const char* TypeName() const override { return "ScrollingUVs_Layers"; }
     void Reflect(FieldReader& f) override;
     void LateUpdate() override;
+
+private:
+    // Its object's renderer, found once: renderers are only ever added after it and a destroyed
+    // one reads as gone at once, so while it lives no other would be found first.
+    Ref<MeshRenderer> renderer;
 };
 
 }  // namespace tf

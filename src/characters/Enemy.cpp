@@ -59,6 +59,7 @@ void Enemy::ProceedToLastPlatform(const Vector3& lastPos) {
 
 void Enemy::Update() {
     if (motionEnable) {
+        stance.known = false;
         if (!ownLevel) ownLevel = Ref<LevelPrefab>(FindOnOwnLevel<LevelPrefab>(GetGameObject()));
         const LevelPrefab* level = ownLevel.Get();
         if (level) {
@@ -79,6 +80,7 @@ void Enemy::Update() {
                     break;
             }
         }
+        stance.known = false;
     }
     if (!isFalling) Falling();
     if (runToLastPoint) MoveToFinishPlatform();
@@ -106,10 +108,14 @@ bool Enemy::StepTowards(const Vector3& aim) {
     PinBody();
     Transform& root = GetTransform();
     const Vector3 rootPos = root.GetPosition();
-    if (ApproximatelyEqual(rootPos, target)) return true;
+    stance.known = true;
+    if (ApproximatelyEqual(rootPos, target)) {
+        stance.root = rootPos;
+        return true;
+    }
     const GameSettings* settings = Settings();
     const float speed = settings ? settings->enemyMotionSpeed : 0.0f;
-    root.SetPosition(MoveTowards(rootPos, target, speed * Time::DeltaTime()));
+    stance.root = root.SetPositionAndRead(MoveTowards(rootPos, target, speed * Time::DeltaTime()));
     return false;
 }
 
@@ -117,7 +123,7 @@ void Enemy::TurnTowards(const Vector3& aim) {
     Rigidbody* rb = enemyRb.Get();
     const GameSettings* settings = Settings();
     if (!rb || !settings) return;
-    const Vector3 d = FlatTarget(aim) - GetTransform().GetPosition();
+    const Vector3 d = FlatTarget(aim) - (stance.known ? stance.root : GetTransform().GetPosition());
     if (ApproximatelyEqual(d, Vectors::Zero)) return;
     Transform& body = rb->GetTransform();
     const Quaternion blended = Blend(body.GetRotation(), LookRotation(d), settings->enemyRotationSpeed * Time::DeltaTime());

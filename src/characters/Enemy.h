@@ -78,6 +78,13 @@ private:
     void Arrive(Arrival kind);
     Vector3 FlatTarget(const Vector3& aim) const;
     void PinBody();
+    // Where a step of this frame's walk left the root: the turn that follows in the same update
+    // reads it here rather than from the transforms again (nothing moves the root in between).
+    struct Stance {
+        bool known = false;
+        Vector3 root{0, 0, 0};
+    };
+    Stance stance;
     // The level this runner belongs to, found once rather than every frame.
     Ref<LevelPrefab> ownLevel;
 };

@@ -81,6 +81,9 @@ public:
         placed.clear();
         entries.clear();
         if (camera) {
+            // Measuring moves nothing: each tag's chain of parents (the level holds them all) is
+            // looked at once.
+            const Transform::StillScope still;
             const Transform& view = camera->GetTransform();
             const Vector3 eye = view.GetPosition(), forward = view.Forward(), right = view.Right(), up = view.Up();
             for (size_t n = 0; n < tags.size(); ++n) {

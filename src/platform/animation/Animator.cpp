@@ -43,6 +43,7 @@ void Animator::Reflect(FieldReader& f) {
 }
 
 void Animator::Awake() {
+    Unsettle();
     values.assign(parameters.size(), false);
     for (size_t i = 0; i < parameters.size(); ++i) values[i] = parameters[i].defaultValue;
     current = defaultState.empty() && !states.empty() ? states.front() : defaultState;
@@ -59,6 +60,7 @@ void Animator::SetBool(const std::string& name, bool value) {
     if (i < 0) return Log::Warning("Animator '" + GetGameObject()->name + "' has no parameter \"" + name + "\"");
     if (values.size() != parameters.size()) Awake();
     values[i] = value;
+    Unsettle();
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -71,6 +73,7 @@ void Animator::SetTrigger(const std::string& name) { SetBool(name, true); }
 void Animator::ResetTrigger(const std::string& name) {
     int i = Find(name);
     if (i >= 0 && static_cast<size_t>(i) < values.size()) values[i] = false;
+    Unsettle();
 }
 
 void Animator::Rebind() {
@@ -82,6 +85,7 @@ void Animator::Rebind() {
 void Animator::Evaluate(float dt) {
     if (values.size() != parameters.size()) Awake();
     timeInState += dt;
+    if (settled && settledTransitions == transitions.size() && settledParameters == parameters.size()) return;
     // At most a few hops per evaluation, so a cycle of transitions cannot hang the frame.
     for (int hop = 0; hop < 4; ++hop) {
         bool moved = false;
@@ -97,7 +101,12 @@ void Animator::Evaluate(float dt) {
             moved = true;
             break;
         }
-        if (!moved) break;
+        if (!moved) {
+            settled = true;
+            settledTransitions = transitions.size();
+            settledParameters = parameters.size();
+            break;
+        }
     }
 }
 

@@ -50,7 +50,14 @@ public:
 
 private:
     int Find(const std::string& name) const;
+    // Parameters changed (or the machine reset) since the last evaluation found no transition
+    // due: until then evaluating again finds none either, so a runner standing or running in
+    // one state does not search its transitions by name every frame.
+    void Unsettle() { settled = false; }
     std::vector<bool> values;
+    bool settled = false;
+    size_t settledTransitions = 0;  // the lists' sizes when it settled: lists edited since start afresh
+    size_t settledParameters = 0;
     std::string current;
     float timeInState = 0;
     int rebinds = 0;

@@ -9,7 +9,9 @@ constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 0.017453292519943295f;
 
 float WrapDegrees(float d) {
-    float w = std::fmod(d, 360.0f);
+    // fmod gives back an angle already within a turn exactly as it is (a zero keeps its sign):
+    // the angles of rotations taken apart always are, and they skip the division.
+    float w = d > -360.0f && d < 360.0f ? d : std::fmod(d, 360.0f);
     if (w < 0) w += 360.0f;
     if (w >= 360.0f) w -= 360.0f;
     return w;

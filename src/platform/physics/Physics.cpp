@@ -227,10 +227,10 @@ void PhysicsSystem::Watched::Record() {
     scale = t.localScale;
 }
 
-bool PhysicsSystem::Watched::Unchanged() const {
+bool PhysicsSystem::Watched::Unchanged(ParentStamps& stamps) const {
     const Transform& t = *transform;
     const Transform* p = t.GetParent();
-    return p == parent && (p ? p->WorldStamp() : 0) == parentStamp && SameBits(t.localPosition, position) &&
+    return p == parent && stamps.Of(p) == parentStamp && SameBits(t.localPosition, position) &&
            SameBits(t.localRotation, rotation) && SameBits(t.localScale, scale);
 }
 
@@ -271,15 +271,17 @@ void PhysicsSystem::PushPoses() {
     // moves a transform, so each is compared once however many colliders stand under it.
     TidyWatched();
     const Transform::StillScope still;
+    ParentStamps stamps;
     // Each check waits on its transform's memory: asking for the transforms some places ahead
     // lets the reads overlap. Their parents are few (the floor holds every tile) and stay in the
     // cache.
     constexpr size_t kAhead = 16;
     const size_t count = watched.size();
+    for (size_t i = 0; i < std::min(kAhead, count); ++i) __builtin_prefetch(watched[i].transform);
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(watched[i + kAhead].transform);
         Watched& w = watched[i];
-        if (w.Unchanged()) continue;
+        if (w.Unchanged(stamps)) continue;
         w.Record();
         Collider* c = w.collider;
         const Transform& t = *w.transform;
@@ -309,11 +311,7 @@ void PhysicsSystem::PullPoses() {
         Vector3 p;
         Quaternion q;
         world->GetPose(c->body, p, q);
-        Transform& t = c->GetTransform();
-        t.SetPosition(p);
-        t.SetRotation(q);
-        c->lastPosition = t.GetPosition();
-        c->lastRotation = t.GetRotation();
+        c->GetTransform().SetWorldPose(p, q, c->lastPosition, c->lastRotation);
         if (c->watchSlot != Collider::kNotWatched) watched[c->watchSlot].Record();
     }
 }

@@ -171,6 +171,20 @@ private:
     // pose, so a check of an unmoved collider reads its transform's first cache line (the local
     // pose and the parent) and this record, which the step walks in order, and not the
     // transform's cached world pose.
+    // The world stamps of the parents a check reads, in a still scope: colliders side by side
+    // mostly share one parent (the floor holds every tile), whose stamp is then read once.
+    struct ParentStamps {
+        const Transform* last = nullptr;
+        uint64_t lastStamp = 0;
+        uint64_t Of(const Transform* p) {
+            if (!p) return 0;
+            if (p != last) {
+                last = p;
+                lastStamp = p->WorldStamp();
+            }
+            return lastStamp;
+        }
+    };
     struct Watched {
         const Transform* transform = nullptr;
         Collider* collider = nullptr;
@@ -182,9 +196,8 @@ private:
         Vector3 scale{1, 1, 1};
         // Takes the transform's present state.
         void Record();
-        // Whether the transform is as last recorded (a parent's stamp read in the open still
-        // scope costs one look however many children share it).
-        bool Unchanged() const;
+        // Whether the transform is as last recorded; read in the open still scope.
+        bool Unchanged(ParentStamps& stamps) const;
     };
     std::vector<Watched> watched;
     bool watchedUntidy = false;

@@ -32,6 +32,7 @@ size_t detail::NextSystemSlot() {
 
 Scene::Scene() : tweens(std::make_unique<TweenManager>()), scheduler(std::make_unique<Scheduler>()) {
     LiveScenes().push_back(this);
+    current = this;
     ++generation;
 }
 
@@ -53,9 +54,9 @@ Scene::~Scene() {
     systems.clear();
     auto& live = LiveScenes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    current = live.empty() ? nullptr : live.back();
 }
 
-Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 uint64_t Scene::Generation() { return generation; }
 
 void* Scene::ObjectStore::Take() {
@@ -329,6 +330,7 @@ void Scene::RunHook(HookList& list, void (Component::*hook)()) {
     // Each member's checks wait on its component and then its object, which lie apart on the
     // heap: both are asked for some members ahead, the object once its component has arrived.
     constexpr size_t kAhead = 8, kObjectAhead = 4;
+    for (size_t i = 0; i < std::min(kAhead, count); ++i) __builtin_prefetch(&members[i]->gameObject);
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(&members[i + kAhead]->gameObject);
         if (i + kObjectAhead < count) __builtin_prefetch(&members[i + kObjectAhead]->gameObject->destroyed);

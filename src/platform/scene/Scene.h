@@ -49,7 +49,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // The scene the static accessors (Time, Input, Singleton) talk to: the newest live one.
-    static Scene* Current();
+    static Scene* Current() { return current; }
     // Changes whenever a scene is created, so per-type service caches know to start afresh.
     static uint64_t Generation();
 
@@ -188,6 +188,9 @@ private:
     std::unique_ptr<Scheduler> scheduler;
     std::vector<std::unique_ptr<SceneSystem>> systems;  // by system slot; empty where not made
     std::vector<SceneSystem*> systemOrder;              // in the order they were made
+    // The newest live scene, kept beside the list of live ones: the static accessors ask for it
+    // many times a frame.
+    static inline Scene* current = nullptr;
     double accumulator = 0;
     bool anyDead = false;
     bool tearingDown = false;

@@ -70,14 +70,15 @@ __attribute__((noinline)) void Transform::Compose(const WorldCache* up) const {
     }
 }
 
-const Matrix4& Transform::WorldToLocal() const {
-    const WorldCache& c = World();
+const Matrix4& Transform::InverseOf(const WorldCache& c) const {
     if (!c.hasInverse) {
         cache.inverse = glm::inverse(c.matrix);
         cache.hasInverse = true;
     }
     return cache.inverse;
 }
+
+const Matrix4& Transform::WorldToLocal() const { return InverseOf(World()); }
 
 Matrix4 Transform::LocalToWorld() const { return World().matrix; }
 
@@ -111,6 +112,35 @@ Quaternion Transform::GetRotation() const {
 void Transform::SetRotation(const Quaternion& world) {
     const Transform* p = GetParent();
     localRotation = p ? glm::normalize(glm::inverse(p->World().worldRotation) * world) : glm::normalize(world);
+}
+
+Vector3 Transform::SetPositionAndRead(const Vector3& world) {
+    const Transform* p = GetParent();
+    if (!p) {
+        localPosition = world;
+        return localPosition;
+    }
+    const WorldCache& up = p->World();
+    localPosition = Vector3(p->InverseOf(up) * Vector4(world, 1.0f));
+    return Vector3(up.matrix * Vector4(localPosition, 1.0f));
+}
+
+void Transform::SetWorldPose(const Vector3& position, const Quaternion& rotation, Vector3& nowPosition,
+                             Quaternion& nowRotation) {
+    const Transform* p = GetParent();
+    if (!p) {
+        localPosition = position;
+        localRotation = glm::normalize(rotation);
+        nowPosition = localPosition;
+        nowRotation = localRotation;
+        return;
+    }
+    // Nothing below changes the parent, so its composition read once serves all four steps.
+    const WorldCache& up = p->World();
+    localPosition = Vector3(p->InverseOf(up) * Vector4(position, 1.0f));
+    localRotation = glm::normalize(glm::inverse(up.worldRotation) * rotation);
+    nowPosition = Vector3(up.matrix * Vector4(localPosition, 1.0f));
+    nowRotation = glm::normalize(up.worldRotation * localRotation);
 }
 
 Vector3 Transform::GetLossyScale() const {

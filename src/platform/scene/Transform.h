@@ -33,6 +33,13 @@ public:
     Vector3 GetLocalEulerAngles() const { return ToEuler(localRotation); }
     void SetLocalEulerAngles(const Vector3& degrees) { localRotation = FromEuler(degrees); }
     Vector3 GetLossyScale() const;
+    // SetPosition, then GetPosition, with the parent's world pose read once.
+    Vector3 SetPositionAndRead(const Vector3& world);
+    // SetPosition and SetRotation, then GetPosition and GetRotation, with the parent's world pose
+    // read once: the pose read back is the one the local pose now gives, which rounding may set
+    // a hair apart from the one given.
+    void SetWorldPose(const Vector3& position, const Quaternion& rotation, Vector3& nowPosition,
+                      Quaternion& nowRotation);
 
     Vector3 Forward() const { return ForwardOf(GetRotation()); }
     Vector3 Up() const { return UpOf(GetRotation()); }
@@ -90,6 +97,8 @@ private:
     const WorldCache& Refresh() const;
     void Compose(const WorldCache* up) const;
     const Matrix4& WorldToLocal() const;
+    // The inverse of a world matrix this transform's cache holds, made once per composition.
+    const Matrix4& InverseOf(const WorldCache& c) const;
 
     // The parent object's transform, kept by the object as it changes parents so that walking up
     // the chain never leaves the transforms.

@@ -61,5 +61,23 @@ TEST_F(AnimatorTest, RebindReturnsToTheDefaultStateAndValues) {
     EXPECT_EQ(animator->RebindCount(), 1);
 }
 
+// A machine that has stood in one state for many evaluations still counts its time there and
+// still answers a parameter set since, and a transition added to its list later is taken.
+TEST_F(AnimatorTest, LongStandStillCountsTimeAndAnswersLaterChanges) {
+    for (int i = 0; i < 10; ++i) animator->Evaluate(0.25f);
+    EXPECT_EQ(animator->CurrentState(), "Stand");
+    EXPECT_FLOAT_EQ(animator->TimeInState(), 2.5f);
+    animator->SetTrigger("Dance");
+    animator->Evaluate(0);
+    EXPECT_EQ(animator->CurrentState(), "Dance");
+    for (int i = 0; i < 3; ++i) animator->Evaluate(0.1f);
+    animator->ResetTrigger("Fall");  // nothing pending: still in Dance
+    animator->Evaluate(0);
+    EXPECT_EQ(animator->CurrentState(), "Dance");
+    animator->transitions.push_back({"Dance", "Stand", "Run/Stay", false});
+    animator->Evaluate(0);
+    EXPECT_EQ(animator->CurrentState(), "Stand");
+}
+
 }  // namespace
 }  // namespace tf

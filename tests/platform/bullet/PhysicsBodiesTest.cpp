@@ -266,6 +266,8 @@ TEST(Ids, NeverReusedAndStaleOnesAreKnownDead) {
     EXPECT_FALSE(world.Contains(0));
     const BodyId second = world.Create(d, {0, 0, 0}, IdentityRotation());
     EXPECT_GT(second, first);
+    EXPECT_FALSE(world.Contains(second + 1));  // never handed out
+    EXPECT_FALSE(world.Contains(~BodyId(0)));
     world.Destroy(0);  // no body: nothing happens
     EXPECT_EQ(world.BodyCount(), 1u);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,43 @@ TEST(TransformTest, WorldPoseComposesThroughParents) {
     EXPECT_NEAR(tile->transform.GetPosition().x, 1 + 2 * 1.0f, 1e-5);
     EXPECT_NEAR(tile->transform.GetPosition().z, 1 + 2 * 2.0f, 1e-5);
     EXPECT_NEAR(tile->transform.GetLossyScale().x, 2, 1e-5);
+}
+
+// The combined writes give bit for bit what the separate setters and getters give, under no
+// parent, a turned and scaled one, and a chain of two, for poses the rounding does not keep.
+TEST(TransformTest, CombinedWritesMatchTheSeparateStepsBitForBit) {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    Scene scene;
+    GameObject* outer = scene.CreateGameObject("Outer");
+    outer->transform.localPosition = {0.3f, -1.7f, 2.9f};
+    outer->transform.localRotation = FromEuler({10, 33, -7});
+    outer->transform.localScale = {1.5f, 0.7f, 1.1f};
+    GameObject* inner = scene.CreateGameObject("Inner", outer);
+    inner->transform.localPosition = {-0.4f, 0.25f, 0.6f};
+    inner->transform.localRotation = FromEuler({0, -71, 4});
+    for (GameObject* parent : {static_cast<GameObject*>(nullptr), outer, inner}) {
+        GameObject* a = scene.CreateGameObject("A", parent);
+        GameObject* b = scene.CreateGameObject("B", parent);
+        for (int i = 0; i < 5; ++i) {
+            const Vector3 p(0.1f + 1.3f * static_cast<float>(i), -0.35f * static_cast<float>(i), 0.77f);
+            const Quaternion q = FromEuler({3.0f * static_cast<float>(i), 41.0f + 17.0f * static_cast<float>(i), 0.5f});
+            a->transform.SetPosition(p);
+            a->transform.SetRotation(q);
+            const Vector3 wantPosition = a->transform.GetPosition();
+            const Quaternion wantRotation = a->transform.GetRotation();
+            Vector3 gotPosition;
+            Quaternion gotRotation;
+            b->transform.SetWorldPose(p, q, gotPosition, gotRotation);
+            EXPECT_TRUE(same(a->transform.localPosition, b->transform.localPosition)) << i;
+            EXPECT_TRUE(same(a->transform.localRotation, b->transform.localRotation)) << i;
+            EXPECT_TRUE(same(wantPosition, gotPosition)) << i;
+            EXPECT_TRUE(same(wantRotation, gotRotation)) << i;
+            const Vector3 moved = p + Vector3(0.013f, 0, -0.021f);
+            a->transform.SetPosition(moved);
+            EXPECT_TRUE(same(a->transform.GetPosition(), b->transform.SetPositionAndRead(moved))) << i;
+            EXPECT_TRUE(same(a->transform.localPosition, b->transform.localPosition)) << i;
+        }
+    }
 }
 
 }  // namespace

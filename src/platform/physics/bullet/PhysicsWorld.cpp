@@ -8,7 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 namespace tf {
 
@@ -158,7 +158,10 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::unordered_map<BodyId, std::unique_ptr<Body>> bodies;
+    // Bodies by id: ids are handed out in order and never again, so a look-up, which every call
+    // below makes, is an index rather than a hash. A destroyed body leaves an empty place.
+    std::vector<std::unique_ptr<Body>> byId{1};  // place 0: no body
+    size_t live = 0;
     BodyId lastId = 0;
 
     // Pairs touching after the last step, as sorted keys; this step's pairs are gathered beside
@@ -183,15 +186,15 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (auto& [id, body] : bodies)
-            if (body->enabled) world.removeRigidBody(body->rigid.get());
-        bodies.clear();
+        for (auto& body : byId)
+            if (body && body->enabled) world.removeRigidBody(body->rigid.get());
+        byId.clear();
     }
 
     Body* Find(BodyId id) const {
-        auto it = bodies.find(id);
-        assert(it != bodies.end() && "no live body with this id");
-        return it == bodies.end() ? nullptr : it->second.get();
+        Body* body = id < byId.size() ? byId[id].get() : nullptr;
+        assert(body && "no live body with this id");
+        return body;
     }
 
     static uint64_t Key(BodyId a, BodyId b) {
@@ -322,7 +325,9 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc, Vector3 position, Quaternion r
 
     impl->AddToWorld(*body);
     const BodyId id = body->id;
-    impl->bodies.emplace(id, std::move(body));
+    if (impl->byId.size() <= id) impl->byId.resize(id + 1);
+    impl->byId[id] = std::move(body);
+    ++impl->live;
     return id;
 }
 
@@ -332,12 +337,13 @@ void PhysicsWorld::Destroy(BodyId id) {
     if (!body) return;
     if (body->enabled) impl->RemoveFromWorld(*body);
     impl->ForgetPairs(id);
-    impl->bodies.erase(id);
+    impl->byId[id].reset();
+    --impl->live;
 }
 
-bool PhysicsWorld::Contains(BodyId id) const { return impl->bodies.count(id) != 0; }
+bool PhysicsWorld::Contains(BodyId id) const { return id < impl->byId.size() && impl->byId[id]; }
 
-size_t PhysicsWorld::BodyCount() const { return impl->bodies.size(); }
+size_t PhysicsWorld::BodyCount() const { return impl->live; }
 
 void* PhysicsWorld::UserData(BodyId id) const {
     const Impl::Body* body = impl->Find(id);
