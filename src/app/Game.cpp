@@ -262,6 +262,9 @@ int RunGame(const std::vector<std::string>& args, bool endsProcess) {
                           std::cout, std::cerr);
     Game game;
     if (endsProcess) game.LeaveAssetsToExit();
+    // A window is opened while the game loads (a headless run, pictures too, opens it after).
+    std::optional<WindowAhead> ahead;
+    if (!options.headless) ahead.emplace(options);
     int code = game.Init(options, error);
     if (code != kExitOk) {
         std::cerr << "tilefall: " << error << (error.empty() || error.back() == '\n' ? "" : "\n");
@@ -270,7 +273,8 @@ int RunGame(const std::vector<std::string>& args, bool endsProcess) {
     // A recording runs as long as the run it recorded, unless --frames says otherwise.
     if (!options.frames && game.ScriptFrames()) options.frames = game.ScriptFrames();
     // The window, or an offscreen one for a headless picture.
-    if (!options.headless || !options.screenshotFile.empty()) return RunWindowedFromModule(game, options);
+    if (!options.headless || !options.screenshotFile.empty())
+        return RunWindowedFromModule(game, options, ahead ? &*ahead : nullptr);
     long frames = options.frames.value_or(3600);
     for (long i = 0; i < frames && !game.QuitRequested(); ++i) game.Frame(options.dt);
     return kExitOk;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,7 @@ bool Window::TryContext(const std::string& title, int width, int height, bool of
 
 bool Window::Open(const std::string& title, int width, int height, bool offscreen, std::string& error) {
     Close();
+    hidden = offscreen;
     // Offscreen is forced over any SDL_VIDEODRIVER in the environment: a headless run never
     // needs a display.
     if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -55,6 +57,7 @@ bool Window::Open(const std::string& title, int width, int height, bool offscree
         return false;
     }
     videoStarted = true;
+    if (onVideoStarted) onVideoStarted->Open();
     // Anti-aliasing is asked of the window on screen: a phone's tiled GPU resolves a multisampled
     // window for free, and under a software driver it costs less per frame than a resolve of our own
     // (though a few hundred milliseconds more to set up). Without such a window the renderer smooths
@@ -67,10 +70,23 @@ bool Window::Open(const std::string& title, int width, int height, bool offscree
     // TILEFALL_GLES=1 skips the desktop context, to try on a desktop what a phone gets.
     const char* forceEs = std::getenv("TILEFALL_GLES");
     const bool esOnly = forceEs && std::string(forceEs) == "1";
+    // SDL learns the GL extensions from a throwaway context on a window of the visual the
+    // attributes ask for: a multisampled one costs a software driver some 50 ms more to make, for
+    // nothing the question needs. Loaded here with the plain attributes, the library is then only
+    // counted again by the window. An ES attempt lets it go first, so that SDL may load the ES
+    // library in its place as it would have.
+    if (!offscreen && !esOnly) {
+        SDL_GL_ResetAttributes();
+        libraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    }
     bool es = false;
     std::string lastError;
     for (const Attempt& a : attempts) {
         if (esOnly && !a.es) continue;
+        if (a.es && libraryHeld) {
+            SDL_GL_UnloadLibrary();
+            libraryHeld = false;
+        }
         if (TryContext(title, width, height, offscreen, a.es, a.samples)) {
             es = a.es;
             samples = a.samples;
@@ -103,8 +119,20 @@ void Window::Close() {
     samples = 0;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
+    if (libraryHeld) SDL_GL_UnloadLibrary();
+    libraryHeld = false;
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted = false;
+}
+
+void Window::Release() {
+    if (window) SDL_GL_MakeCurrent(window, nullptr);
+}
+
+void Window::Acquire() {
+    if (!window) return;
+    SDL_GL_MakeCurrent(window, context);
+    if (!hidden) SDL_GL_SetSwapInterval(1);  // the interval is the drawing thread's to ask
 }
 
 Vector2 Window::WindowSize() const {
@@ -150,6 +178,14 @@ bool HasDisplay() {
     return false;
 }
 
+// No display and no video driver asked for: SDL would only probe, and print its own noise.
+bool NoDisplayToAsk() {
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    return !HasDisplay() && !(askedDriver && *askedDriver);
+}
+
+constexpr const char* kTitle = "Tilefall";
+
 // One line on what is missing and how to play without it.
 constexpr const char* kNoDisplayHint =
     "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); run headless with "
@@ -157,28 +193,63 @@ constexpr const char* kNoDisplayHint =
 
 }  // namespace
 
-int RunWindowed(Game& game, const Options& options) {
+void OpenWindowAhead(const Options& options, OpenedWindow& out) {
+    StartGate* videoStarted = out.videoStarted;
+    out = {};
+    out.videoStarted = videoStarted;
+    if (options.headless || NoDisplayToAsk()) return;
+    out.tried = true;
+    // What SDL keeps for this thread (its last error, its current context) would outlive the
+    // thread, which ends when this returns.
+    struct ThreadEnd {
+        ~ThreadEnd() { SDL_TLSCleanup(); }
+    } threadEnd;
+    auto window = std::make_unique<Window>();
+    window->onVideoStarted = videoStarted;
+    if (!window->Open(kTitle, options.width, options.height, false, out.error)) return;
+    window->Release();
+    out.window = window.release();
+}
+
+void CloseWindowAhead(OpenedWindow& opened) {
+    delete opened.window;
+    opened.window = nullptr;
+}
+
+int RunWindowed(Game& game, const Options& options, OpenedWindow* ahead) {
     const bool offscreen = options.headless;
     // No display and no driver asked for: say so before SDL probes (and prints its own noise).
-    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
-    if (!offscreen && !HasDisplay() && !(askedDriver && *askedDriver)) {
+    if (!offscreen && NoDisplayToAsk()) {
         std::cerr << "tilefall: " << kNoDisplayHint << "\n";
         return kExitBadArguments;
     }
-    // The glyph atlases are baked while the window and its GL context are made.
-    struct Joined {
-        std::thread thread;
-        ~Joined() {
-            if (thread.joinable()) thread.join();
-        }
-    } atlases{GlyphAtlas::BakeSharedAhead()};
-    Window window;
     std::string error;
-    if (!window.Open("Tilefall", options.width, options.height, offscreen, error)) {
+    std::unique_ptr<Window> opened;
+    bool failed = false;
+    if (ahead && ahead->tried) {
+        // Taken over from the thread that opened it while the game loaded.
+        opened.reset(ahead->window);
+        ahead->window = nullptr;
+        failed = !opened;
+        error = ahead->error;
+        if (opened) opened->Acquire();
+    } else {
+        // The glyph atlases are baked while the window and its GL context are made.
+        struct Joined {
+            std::thread thread;
+            ~Joined() {
+                if (thread.joinable()) thread.join();
+            }
+        } atlases{GlyphAtlas::BakeSharedAhead()};
+        opened = std::make_unique<Window>();
+        failed = !opened->Open(kTitle, options.width, options.height, offscreen, error);
+    }
+    if (failed) {
         if (!offscreen && !HasDisplay()) error = kNoDisplayHint;
         std::cerr << "tilefall: no OpenGL context: " << error << "\n";
         return kExitBadArguments;
     }
+    Window& window = *opened;
     // Without a display SDL falls back to a driver that shows nothing: a window nobody can see
     // would play on unnoticed, so say so instead.
     if (!offscreen) {
@@ -295,7 +366,13 @@ int RunWindowed(Game& game, const Options& options) {
 
 }  // namespace tf
 
-// The window module's one entry, found by name when the game opens a window.
-extern "C" int TilefallRunWindowed(tf::Game& game, const tf::Options& options) {
-    return tf::RunWindowed(game, options);
+// The window module's entries, found by name when the game opens a window.
+extern "C" int TilefallRunWindowed(tf::Game& game, const tf::Options& options, tf::OpenedWindow* ahead) {
+    return tf::RunWindowed(game, options, ahead);
 }
+
+extern "C" void TilefallOpenWindow(const tf::Options& options, tf::OpenedWindow& out) {
+    tf::OpenWindowAhead(options, out);
+}
+
+extern "C" void TilefallCloseWindow(tf::OpenedWindow& opened) { tf::CloseWindowAhead(opened); }

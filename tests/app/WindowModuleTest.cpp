@@ -3,6 +3,7 @@
 // and a missing or broken module is a clear refusal of the window while headless play goes on.
 // What a run loads is read from the dynamic loader's own account of it (LD_DEBUG=libs).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,42 @@ TEST(WindowModuleTest, WithoutAUsableModuleAWindowIsRefusedAndHeadlessPlays) {
         const RunResult headless =
             RunBinary(lone.Path(), {"--headless", "--frames", "30", "--seed", "1", "--data-dir", lone.Data()});
         EXPECT_EQ(headless.code, 0) << headless.output;
+    }
+}
+
+// The window is opened on a thread while the game loads; when the game's own start fails, that
+// failure is what the player is told, with its own exit code, whatever became of the window.
+TEST(WindowModuleTest, AFailedStartIsToldAsSuchWhileTheWindowOpensBesideIt) {
+    const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    struct Case {
+        const char* name;
+        bool needsXvfb;
+        bool loneBinary;  // without the module beside it
+        std::string env;
+    } cases[] = {
+        {"a display that answers", true, false, ""},
+        {"a display nobody answers", false, false, "DISPLAY=:99"},
+        {"no module", false, true, "DISPLAY=:99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsXvfb && !xvfb) continue;
+        LoneBinary lone;
+        testing::TempDir emptyContent;
+        fs::path run = c.loneBinary ? lone.Path() : GameBinary();
+        std::vector<std::string> args{"--frames", "5", "--content", emptyContent.Str(), "--data-dir", lone.Data()};
+        if (c.needsXvfb) {
+            // xvfb-run's search for a free display starts at 99 unless told; two test programs
+            // starting at once could both take the same one, so this one starts elsewhere.
+            const std::string firstDisplay = std::to_string(200 + getpid() % 500);
+            args.insert(args.begin(), {"-a", "-n", firstDisplay, "-s", "-screen 0 540x960x24", run.string()});
+            run = "xvfb-run";
+        }
+        const RunResult r = RunBinary(run, args, c.env);
+        EXPECT_EQ(r.code, 3) << r.output;
+        EXPECT_NE(r.output.find("tilefall: content error:"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("cannot open a window"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("no OpenGL context"), std::string::npos) << r.output;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "app/AppPause.h"
 #include "app/Options.h"
@@ -181,6 +182,34 @@ TEST(ScreenshotTest, PictureFramePastTheRunIsRefused) {
     EXPECT_TRUE(ParseOptions({"--frames", "30", "--screenshot", "a.png", "--screenshot-frame", "30"}, o, error))
         << error;
     EXPECT_EQ(*o.screenshotFrame, 30);
+}
+
+// A run that shows a window opens it on a thread of its own while the game loads, and plays in it
+// on the main thread: the context made on one thread must draw on the other once handed over.
+TEST(WindowHandOverTest, AContextOpenedOnOneThreadDrawsOnTheThreadThatTakesIt) {
+    constexpr int kW = 64, kH = 48;
+    Window window;
+    std::string error;
+    bool opened = false;
+    std::thread([&window, &error, &opened] {
+        opened = window.Open("test", kW, kH, true, error);
+        if (opened) window.Release();
+    }).join();
+    ASSERT_TRUE(opened) << error;
+    window.Acquire();
+    GlRenderer renderer(window.Gl());
+    ASSERT_TRUE(renderer.Init(error) && renderer.UseOffscreenTarget(kW, kH, error)) << error;
+    Scene scene;
+    GameObject* eye = scene.CreateGameObject("Camera");
+    eye->tag = "MainCamera";
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->background = Color(1, 0, 0, 1);
+    renderer.Render(scene, kW, kH);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(renderer.ReadPixels(kW, kH, rgba));
+    Picture p{kW, kH, {}};
+    for (size_t i = 0; i < rgba.size(); i += 4) p.rgb.insert(p.rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    EXPECT_EQ(p.Count({255, 0, 0}), kW * kH) << "the camera's background fills the picture";
 }
 
 // Renders a hand-built scene offscreen in this process.
