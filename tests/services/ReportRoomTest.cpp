@@ -17,37 +17,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
 #include "services/AnalyticsManager.h"
+#include "support/CountedNew.h"
 #include "support/TempDir.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Kept out of line: seen inlined beside a container's own allocation, the compiler takes the pair
-// for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The no-throw form too (a stable sort asks for its buffer so): left to a sanitizer's own, its
-// blocks would come back through the free below.
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf {
 namespace {
 
-long AllocationsDuring(const std::function<void()>& work) {
-    const long before = allocations.load();
-    work();
-    return allocations.load() - before;
-}
+using testing_support::AllocationsDuring;
 
 TEST(RecentReportsTest, RoomIsMadeAheadAndForAReportPastIt) {
     RecentReports ring(8, 3);

@@ -59,35 +59,23 @@ void GameObject::PropagateActivation(bool wasActive) {
         scene->DeactivateTree(this);
 }
 
-GameObject* GameObject::FindChild(const std::string& path) const {
-    const GameObject* cur = this;
-    size_t start = 0;
-    while (start <= path.size()) {
-        cur->EnsureBuilt();
-        size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        const GameObject* next = nullptr;
-        for (GameObject* c : cur->children)
-            if (!c->destroyed && c->name == part) {
-                next = c;
-                break;
-            }
-        if (!next) return nullptr;
-        cur = next;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return const_cast<GameObject*>(cur);
-}
+GameObject* GameObject::FindChild(const std::string& path) const { return WalkPath(path, nullptr); }
 
 GameObject* GameObject::FindBuiltChild(const std::string& path, GameObject*& pending) const {
-    pending = nullptr;
+    return WalkPath(path, &pending);
+}
+
+GameObject* GameObject::WalkPath(const std::string& path, GameObject** pending) const {
+    if (pending) *pending = nullptr;
     const GameObject* cur = this;
     size_t start = 0;
     while (start <= path.size()) {
         if (cur->deferred) {
-            pending = const_cast<GameObject*>(cur);
-            return nullptr;
+            if (pending) {
+                *pending = const_cast<GameObject*>(cur);
+                return nullptr;
+            }
+            cur->EnsureBuilt();
         }
         size_t slash = path.find('/', start);
         const size_t end = slash == std::string::npos ? path.size() : slash;

@@ -124,6 +124,8 @@ private:
     // Recomputes "this and every ancestor switched on" for this object and everything under it.
     void RefreshActiveCache();
     void BuildNow();
+    // FindChild's walk: with `pending`, builds nothing and stops at a placeholder still waiting.
+    GameObject* WalkPath(const std::string& path, GameObject** pending) const;
 
     Scene* scene;
     GameObject* parent = nullptr;

@@ -11,27 +11,12 @@
 
 #include "platform/tween/Scheduler.h"
 #include "platform/tween/Tween.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountedNew.h"
 
 namespace tf {
 namespace {
 
-long AllocationsDuring(const std::function<void()>& work) {
-    const long before = allocations.load();
-    work();
-    return allocations.load() - before;
-}
+using testing_support::AllocationsDuring;
 
 TEST(TweenAllocation, IdleUpdatesAllocateNothing) {
     TweenManager tweens;
