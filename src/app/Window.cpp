@@ -186,10 +186,21 @@ bool NoDisplayToAsk() {
 
 constexpr const char* kTitle = "Tilefall";
 
-// One line on what is missing and how to play without it.
-constexpr const char* kNoDisplayHint =
-    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); run headless with "
-    "'./play --headless --frames 600', or in a virtual display with 'xvfb-run ./play'";
+// One line on what is missing and how to play without it: either no display is named, or the one
+// named does not answer (a closed X server, a stale DISPLAY in a remote shell).
+std::string NoDisplayHint() {
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v) continue;
+        named += (named.empty() ? "" : " or ") + std::string(name) + "=" + v;
+    }
+    const std::string missing = named.empty()
+                                    ? "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)"
+                                    : "no display answers at " + named;
+    return missing +
+           "; run headless with './play --headless --frames 600', or in a virtual display with 'xvfb-run ./play'";
+}
 
 }  // namespace
 
@@ -220,7 +231,7 @@ int RunWindowed(Game& game, const Options& options, OpenedWindow* ahead) {
     const bool offscreen = options.headless;
     // No display and no driver asked for: say so before SDL probes (and prints its own noise).
     if (!offscreen && NoDisplayToAsk()) {
-        std::cerr << "tilefall: " << kNoDisplayHint << "\n";
+        std::cerr << "tilefall: " << NoDisplayHint() << "\n";
         return kExitBadArguments;
     }
     std::string error;
@@ -245,7 +256,7 @@ int RunWindowed(Game& game, const Options& options, OpenedWindow* ahead) {
         failed = !opened->Open(kTitle, options.width, options.height, offscreen, error);
     }
     if (failed) {
-        if (!offscreen && !HasDisplay()) error = kNoDisplayHint;
+        if (!offscreen && !HasDisplay()) error = NoDisplayHint();
         std::cerr << "tilefall: no OpenGL context: " << error << "\n";
         return kExitBadArguments;
     }
@@ -256,7 +267,7 @@ int RunWindowed(Game& game, const Options& options, OpenedWindow* ahead) {
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string name = driver ? driver : "";
         if (name == "offscreen" || name == "dummy") {
-            std::cerr << "tilefall: " << kNoDisplayHint << "\n";
+            std::cerr << "tilefall: " << NoDisplayHint() << "\n";
             return kExitBadArguments;
         }
     }

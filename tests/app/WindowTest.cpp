@@ -174,6 +174,27 @@ TEST(ScreenshotTest, NoDisplayMeansExitTwoWithAReason) {
     EXPECT_NE(r.output.find("no OpenGL context"), std::string::npos) << r.output;
 }
 
+// The reason names what is wrong: no display named at all, or a named one nobody answers at (SDL
+// then falls back to a driver that shows nothing).
+TEST(ScreenshotTest, TheNoDisplayReasonSaysWhetherOneWasNamed) {
+    struct Case {
+        const char* env;
+        const char* said;
+        const char* notSaid;
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY and WAYLAND_DISPLAY are unset", "answers"},
+        {"env -u WAYLAND_DISPLAY DISPLAY=:4711", "no display answers at DISPLAY=:4711", "are unset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        testing::TempDir dir;
+        RunResult r = RunGame(c.env, {"--frames", "5", "--data-dir", (dir.Path() / "data").string()});
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(c.notSaid), std::string::npos) << r.output;
+    }
+}
+
 TEST(ScreenshotTest, PictureFramePastTheRunIsRefused) {
     Options o;
     std::string error;
