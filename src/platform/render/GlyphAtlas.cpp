@@ -55,9 +55,16 @@ const GlyphAtlas& GlyphAtlas::Shared(bool bold, std::string* error) {
 
 std::thread GlyphAtlas::BakeSharedAhead() {
     return std::thread([] {
-        Shared(true);
-        Shared(false);
+        Shared(true).Mips();
+        Shared(false).Mips();
     });
+}
+
+const std::vector<MipLevel>& GlyphAtlas::Mips() const {
+    std::call_once(mipsMade, [this] {
+        if (!pixels.empty()) mips = MipChain(pixels.data(), width, height, 1);
+    });
+    return mips;
 }
 
 bool GlyphAtlas::Load(const std::string& fontFile, std::string& error) {

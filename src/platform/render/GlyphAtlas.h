@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/MipChain.h"
 
 namespace tf {
 
@@ -53,6 +55,10 @@ public:
     const std::vector<uint8_t>& Pixels() const { return pixels; }
     int Width() const { return width; }
     int Height() const { return height; }
+    // The picture's smaller copies for its texture, made on first call (safe from any thread) and
+    // kept: a window's start makes them on the baking thread, off the way to the first frame;
+    // headless runs, which only measure, never make them.
+    const std::vector<MipLevel>& Mips() const;
 
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -76,6 +82,8 @@ private:
     float bakeSize = 48;                                           // pixel height the font was baked at
     float ascent = 0, descent = 0, lineGap = 0, capHeight = 0.7f;  // in font-size units
     std::vector<Range> ranges;
+    mutable std::once_flag mipsMade;
+    mutable std::vector<MipLevel> mips;
 };
 
 // Decodes one code point from `s` at `i` and moves `i` past it; bad bytes give U+FFFD.

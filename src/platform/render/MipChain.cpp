@@ -27,4 +27,17 @@ void HalvePicture(const uint8_t* src, int width, int height, int channels, std::
     }
 }
 
+std::vector<MipLevel> MipChain(const uint8_t* src, int width, int height, int channels) {
+    std::vector<MipLevel> levels;
+    const uint8_t* above = src;
+    while (width > 1 || height > 1) {
+        MipLevel& next = levels.emplace_back();
+        HalvePicture(above, width, height, channels, next.pixels, next.width, next.height);
+        width = next.width;
+        height = next.height;
+        above = next.pixels.data();
+    }
+    return levels;
+}
+
 }  // namespace tf

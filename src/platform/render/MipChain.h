@@ -16,4 +16,14 @@ namespace tf {
 void HalvePicture(const uint8_t* src, int width, int height, int channels, std::vector<uint8_t>& out,
                   int& outWidth, int& outHeight);
 
+// One of the smaller copies: its size and its packed pixels.
+struct MipLevel {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Every smaller copy of a picture, from half its size down to 1×1, each halved from the one above
+// (GL's levels 1 and on).
+std::vector<MipLevel> MipChain(const uint8_t* src, int width, int height, int channels);
+
 }  // namespace tf

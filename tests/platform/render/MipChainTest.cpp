@@ -56,5 +56,26 @@ TEST(MipChainTest, TheGlyphAtlasChainEndsAtOnePixelWithGlsLevelSizes) {
     EXPECT_LE(a[0], 200);
 }
 
+// The whole chain made at once (as a glyph atlas makes its own ahead of the window) is the same
+// levels, in order, as halving one level at a time.
+TEST(MipChainTest, TheChainIsEachLevelHalvedFromTheOneAbove) {
+    const int w = 5, h = 3;
+    std::vector<uint8_t> src(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 37 % 251);
+    const std::vector<MipLevel> chain = MipChain(src.data(), w, h, 4);
+    ASSERT_EQ(chain.size(), 2u);  // 5x3 → 2x1 → 1x1
+    std::vector<uint8_t> one, two;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    HalvePicture(src.data(), w, h, 4, one, w1, h1);
+    HalvePicture(one.data(), w1, h1, 4, two, w2, h2);
+    EXPECT_EQ(chain[0].width, 2);
+    EXPECT_EQ(chain[0].height, 1);
+    EXPECT_EQ(chain[0].pixels, one);
+    EXPECT_EQ(chain[1].width, 1);
+    EXPECT_EQ(chain[1].height, 1);
+    EXPECT_EQ(chain[1].pixels, two);
+    EXPECT_TRUE(MipChain(src.data(), 1, 1, 4).empty()) << "a single pixel has no smaller copies";
+}
+
 }  // namespace
 }  // namespace tf

@@ -267,13 +267,14 @@ bool GlRenderer::Init(std::string& error, const std::string& fontFile, const std
     };
     atlas = load(ownBold, fontFile, true);
     if (atlas->IsLoaded())
-        glyphTexture = MakeTexture(atlas->Width(), atlas->Height(), atlas->Pixels().data(), true);
+        glyphTexture = MakeTexture(atlas->Width(), atlas->Height(), atlas->Pixels().data(), true, &atlas->Mips());
     else
         Log::Warning("GlRenderer - " + fontError + "; text is not drawn");
     regularAtlas = load(ownRegular, regularFontFile, false);
     if (regularAtlas->IsLoaded())
         regularGlyphTexture =
-            MakeTexture(regularAtlas->Width(), regularAtlas->Height(), regularAtlas->Pixels().data(), true);
+            MakeTexture(regularAtlas->Width(), regularAtlas->Height(), regularAtlas->Pixels().data(), true,
+                        &regularAtlas->Mips());
     else if (glyphTexture)
         Log::Warning("GlRenderer - " + fontError + "; regular text is drawn bold");
     return true;
@@ -376,7 +377,8 @@ void GlRenderer::CreateBatch() {
     batch.reserve(batchCapacity);
 }
 
-unsigned GlRenderer::MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel) {
+unsigned GlRenderer::MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel,
+                                 const std::vector<MipLevel>* made) {
     unsigned t = 0;
     gl.GenTextures(1, &t);
     gl.BindTexture(GL_TEXTURE_2D, t);
@@ -386,13 +388,20 @@ unsigned GlRenderer::MakeTexture(int w, int h, const uint8_t* pixels, bool singl
     const int channels = singleChannel ? 1 : 4;
     const GLenum internal = singleChannel ? GL_R8 : GL_RGBA8, format = singleChannel ? GL_RED : GL_RGBA;
     gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    const uint8_t* above = pixels;
-    for (int level = 1; w > 1 || h > 1; ++level) {
-        std::vector<uint8_t>& next = mipScratch[level % 2];
-        HalvePicture(above, w, h, channels, next, w, h);
-        gl.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
-                      next.data());
-        above = next.data();
+    if (made) {
+        int level = 1;
+        for (const MipLevel& m : *made)
+            gl.TexImage2D(GL_TEXTURE_2D, level++, static_cast<GLint>(internal), m.width, m.height, 0, format,
+                          GL_UNSIGNED_BYTE, m.pixels.data());
+    } else {
+        const uint8_t* above = pixels;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            std::vector<uint8_t>& next = mipScratch[level % 2];
+            HalvePicture(above, w, h, channels, next, w, h);
+            gl.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
+                          next.data());
+            above = next.data();
+        }
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -122,7 +122,9 @@ private:
     // Both stages get the same `defines`.
     unsigned Link(const char* vs, const char* fs, const char* defines, std::string& error);
     void CreateBatch();
-    unsigned MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel);
+    // With `made`, the smaller levels are those given (a glyph atlas makes its own ahead).
+    unsigned MakeTexture(int w, int h, const uint8_t* pixels, bool singleChannel,
+                         const std::vector<MipLevel>* made = nullptr);
     // The slot in `meshSlots` of the renderer's mesh, built on first use; -1 for an unknown kind.
     int MeshSlotFor(const MeshRenderer& r);
     int BuildMesh(const MeshRenderer& r);
