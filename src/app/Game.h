@@ -24,6 +24,9 @@ class AppPause;
 
 enum ExitCode { kExitOk = 0, kExitBadArguments = 2, kExitContent = 3, kExitStore = 4 };
 
+// False in builds with a sanitizer, which must see every allocation freed before the exit.
+bool QuickExitBuild();
+
 class Game {
 public:
     Game();
@@ -48,6 +51,9 @@ public:
     // The process ends with this game: its documents are left to the system instead of being
     // freed (not in sanitized builds, which must see everything freed).
     void LeaveAssetsToExit() { leaveAssetsToExit = true; }
+    // Whether what only frees memory or closes what the system closes anyway (the window, its GL
+    // context) may be left to the process's end, which comes right after this game's.
+    bool LeavesToExit() const { return leaveAssetsToExit && QuickExitBuild(); }
     // Whether this start checked its content in full (see LoadContentForGame).
     bool ContentChecked() const { return contentChecked; }
     // How many frames to run when --frames is not given: a recording's own length, else nothing.
@@ -80,7 +86,5 @@ private:
 // The whole program: parse, init, run the frames, exit code. `endsProcess`: the caller exits right
 // after (main), so what only frees memory may be left to the system.
 int RunGame(const std::vector<std::string>& args, bool endsProcess = false);
-// False in builds with a sanitizer, which must see every allocation freed before the exit.
-bool QuickExitBuild();
 
 }  // namespace tf

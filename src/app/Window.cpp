@@ -372,6 +372,10 @@ int RunWindowed(Game& game, const Options& options, OpenedWindow* ahead) {
         std::cerr << "tilefall: the run ended before frame " << shotFrame << ", so no picture was taken\n";
         return kExitBadArguments;
     }
+    // When the process ends with the game, the system closes the window and its connection to the
+    // display; shutting the driver down first (its threads, its compiled shaders, its libraries)
+    // would only keep a player who quit waiting ~10 ms more. Nothing of the game's is in it.
+    if (!offscreen && game.LeavesToExit()) (void)opened.release();
     return kExitOk;
 }
 
