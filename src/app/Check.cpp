@@ -224,6 +224,8 @@ GameConfig* LoadContentForGame(std::unique_ptr<Assets>& assets, const fs::path& 
     start.checked = true;
     // Before the load, so that the bytes it sums are those checked (the stamp taken after tells).
     if (checksum.empty() || trusted) checksum = ContentChecksum(content);
+    // The check's builds are kept until the screens built when first opened are measured from them.
+    std::optional<Assets::KeepCheckBuilds> keepBuilds(std::in_place, *assets);
     GameConfig* config = LoadContent(*assets, content, errors, false);
     if (!config || !errors.Empty() || program.empty() || !stamp.Ok()) return config;
     // Checks that moved the shared generator could not be replayed by counting: no record then.
@@ -231,6 +233,7 @@ GameConfig* LoadContentForGame(std::unique_ptr<Assets>& assets, const fs::path& 
     CheckedFacts facts{config->Levels.largestWinningSet, Object::PeekNextInstanceID() - idsBefore,
                        RandomSeeds::HasFixedSeed(), RandomSeeds::Drawn() - seedsBefore, {}};
     facts.deferred = MeasureDeferred(*assets);
+    keepBuilds.reset();
     // The record vouches for what was checked: nothing may have changed from the stamp to now.
     const ContentStamp after = ContentStamp::Take(content);
     if (after.Key() != stamp.Key()) return config;
@@ -245,6 +248,12 @@ std::vector<CheckedFacts::DeferredSize> MeasureDeferred(const Assets& assets) {
     const Template* scene = assets.FindTemplate("Scene");
     if (!scene) return sizes;
     for (const Template* t : DeferredUses(*scene, assets)) {
+        // The check built each template once already: what that build took is what one takes.
+        if (const Assets::CheckBuild* made = assets.MadeCheckBuild(*t)) {
+            if (made->root && made->errors.Empty() && !made->drewRandom)
+                sizes.push_back({t->name, made->ids, made->objects});
+            continue;
+        }
         // Looking only: the sequences the game draws from are where they were when this ends.
         const RandomSeeds::Hold seeds;
         const Object::IdScope ids(Object::PeekNextInstanceID());

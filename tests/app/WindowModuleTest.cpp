@@ -85,8 +85,8 @@ TEST(WindowModuleTest, AHeadlessRunLoadsNoWindowLibrary) {
     RunResult r;
     const auto loaded = LoadedLibraries({"--headless", "--frames", "30", "--seed", "1", "--data-dir", data.Str()}, r);
     ASSERT_EQ(r.code, 0) << r.output;
-    // The account is read at all: the progress store's library is always there.
-    ASSERT_TRUE(Contains(loaded, "libsqlite3")) << "the loader's account of the run is missing or unreadable";
+    // The account is read at all: the physics library is always there.
+    ASSERT_TRUE(Contains(loaded, "libBulletDynamics")) << "the loader's account of the run is missing or unreadable";
     EXPECT_EQ(Joined(WindowLibraries(loaded)), "") << "a headless run loaded window libraries";
 }
 

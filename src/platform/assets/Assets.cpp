@@ -19,6 +19,7 @@
 
 #include "platform/assets/JsonQuick.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 
 #include "platform/audio/WavFile.h"
 #include "platform/scene/Scene.h"
@@ -500,8 +501,21 @@ const Assets::CheckBuild& Assets::BuildForCheck(const Template& tpl) const {
     SpawnOptions options;
     options.activate = false;
     options.uses = &b.uses;
+    const int64_t idsBefore = Object::PeekNextInstanceID();
+    const size_t objectsBefore = checkScene->ObjectCount();
+    const uint64_t seedsBefore = RandomSeeds::Drawn();
+    const Random::State globalBefore = Random::Global().GetState();
     b.root = Instantiate(*checkScene, tpl, options, &b.errors);
+    b.ids = Object::PeekNextInstanceID() - idsBefore;
+    b.objects = checkScene->ObjectCount() - objectsBefore;
+    b.drewRandom = RandomSeeds::Drawn() != seedsBefore || Random::Global().GetState() != globalBefore;
     return b;
+}
+
+const Assets::CheckBuild* Assets::MadeCheckBuild(const Template& tpl) const {
+    if (keepCheckBuilds == 0) return nullptr;
+    auto found = checkBuilds.find(&tpl);
+    return found == checkBuilds.end() ? nullptr : &found->second;
 }
 
 void Assets::CheckTemplates(const std::vector<const Template*>& roots, LoadErrors& errors) const {

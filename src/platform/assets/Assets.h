@@ -73,6 +73,11 @@ public:
         GameObject* root = nullptr;
         LoadErrors errors;
         std::vector<TemplateUse> uses;
+        // What the build took from the process-wide sequences: object ids, objects made, and whether
+        // it drew seeds or moved the shared generator.
+        int64_t ids = 0;
+        uint64_t objects = 0;
+        bool drewRandom = false;
     };
     // While one lives, every check of the content shares one build of each template instead of
     // building it again for each check (loading builds every level for its own checks, then every
@@ -90,6 +95,8 @@ public:
     bool KeepsCheckBuilds() const { return keepCheckBuilds > 0; }
     // The shared build of `tpl`, made on first use. Only while a KeepCheckBuilds lives.
     const CheckBuild& BuildForCheck(const Template& tpl) const;
+    // The shared build of `tpl` if one was made and is kept, else null; builds nothing.
+    const CheckBuild* MadeCheckBuild(const Template& tpl) const;
 
     Material* FindMaterial(const std::string& name) const;
     const Template* FindTemplate(const std::string& name) const;
