@@ -109,6 +109,7 @@ bool Enemy::StepTowards(const Vector3& aim) {
     Transform& root = GetTransform();
     const Vector3 rootPos = root.GetPosition();
     stance.known = true;
+    stance.bodyY = target.y;
     if (ApproximatelyEqual(rootPos, target)) {
         stance.root = rootPos;
         return true;
@@ -123,7 +124,8 @@ void Enemy::TurnTowards(const Vector3& aim) {
     Rigidbody* rb = enemyRb.Get();
     const GameSettings* settings = Settings();
     if (!rb || !settings) return;
-    const Vector3 d = FlatTarget(aim) - (stance.known ? stance.root : GetTransform().GetPosition());
+    const Vector3 d = stance.known ? Vector3(aim.x, stance.bodyY, aim.z) - stance.root
+                                   : FlatTarget(aim) - GetTransform().GetPosition();
     if (ApproximatelyEqual(d, Vectors::Zero)) return;
     Transform& body = rb->GetTransform();
     const Quaternion blended = Blend(body.GetRotation(), LookRotation(d), settings->enemyRotationSpeed * Time::DeltaTime());
@@ -187,7 +189,7 @@ void Enemy::IndicatorFacingCamera() {
     Text* tag = enemyIndicator.Get();
     Camera* camera = cameraInUse.Get();
     if (!tag || !camera) return;
-    tag->GetTransform().SetRotation(FacingCamera(*camera));
+    tag->GetTransform().SetRotation(FacingCamera(*camera), tagTurn);
 }
 
 Material* Enemy::IdentifyPlatformMaterial() {

@@ -80,11 +80,16 @@ private:
     void PinBody();
     // Where a step of this frame's walk left the root: the turn that follows in the same update
     // reads it here rather than from the transforms again (nothing moves the root in between).
+    // The body's height is kept as well: the flat target of the turn is the step's, since nothing
+    // moves the body in the world between them.
     struct Stance {
         bool known = false;
         Vector3 root{0, 0, 0};
+        float bodyY = 0;
     };
     Stance stance;
+    // The name tag's last turn to the camera (the tag is turned again every frame).
+    Transform::RotationSet tagTurn;
     // The level this runner belongs to, found once rather than every frame.
     Ref<LevelPrefab> ownLevel;
 };

@@ -85,7 +85,8 @@ public:
             // looked at once.
             const Transform::StillScope still;
             const Transform& view = camera->GetTransform();
-            const Vector3 eye = view.GetPosition(), forward = view.Forward(), right = view.Right(), up = view.Up();
+            const Quaternion turn = view.GetRotation();
+            const Vector3 eye = view.GetPosition(), forward = ForwardOf(turn), right = RightOf(turn), up = UpOf(turn);
             for (size_t n = 0; n < tags.size(); ++n) {
                 Entry e;
                 e.index = n;
@@ -266,7 +267,7 @@ void PlayerNameIndicator::LateUpdate() {
         camera = Camera::Main();
         cameraInUse = Ref<Camera>(camera);
     }
-    if (camera) tagObject->transform.SetRotation(FacingCamera(*camera));
+    if (camera) tagObject->transform.SetRotation(FacingCamera(*camera), tagTurn);
 
     const float dt = Time::DeltaTime();
     if (hasLastBase && dt > 0) sinking = (lastBaseY - base.y) / dt > kSinkSpeed;

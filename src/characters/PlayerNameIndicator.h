@@ -62,6 +62,7 @@ private:
     std::string plateFor;  // the text the plate was last fitted to
     float plateFontSize = -1;
     Ref<Camera> cameraInUse;
+    Transform::RotationSet tagTurn;  // the tag's last turn to the camera
     float lastBaseY = 0;
     bool hasLastBase = false;
 };

@@ -342,6 +342,21 @@ void TutorialCursor::ClearTrail(Trail& trail, GameObject* object) {
     for (GameObject* dot : object->Children()) dot->SetActive(false);
 }
 
+RectTransform* TutorialCursor::Trail::RectOf(size_t place, GameObject& dot) {
+    // The first live rectangle on the dot stays the one a lookup finds while it lives: components
+    // are only ever added after it. One found gone, or a dot in a new place, is looked up again.
+    if (place < rects.size() && rectOf[place] == &dot)
+        if (RectTransform* rect = rects[place].Get(); rect && !rect->IsDestroyed()) return rect;
+    RectTransform* rect = dot.GetComponent<RectTransform>();
+    if (rects.size() <= place) {
+        rects.resize(place + 1);
+        rectOf.resize(place + 1, nullptr);
+    }
+    rects[place] = Ref<RectTransform>(rect);
+    rectOf[place] = &dot;
+    return rect;
+}
+
 void TutorialCursor::FollowHand(Trail& trail, GameObject* object) {
     const RectTransform* hand = handCursor.Get();
     if (!object || !object->activeSelf() || !hand || !hand->GetGameObject()->activeSelf()) return;
@@ -365,7 +380,7 @@ void TutorialCursor::FollowHand(Trail& trail, GameObject* object) {
         }
         // Dot 0 is the newest; older ones shrink towards the tail.
         const float age = static_cast<float>(k) / static_cast<float>(dots.size());
-        if (RectTransform* rect = dot->GetComponent<RectTransform>()) rect->anchoredPosition = trail.points[count - 1 - k];
+        if (RectTransform* rect = trail.RectOf(k, *dot)) rect->anchoredPosition = trail.points[count - 1 - k];
         dot->transform.localScale = Vector3(1 - 0.6f * age, 1 - 0.6f * age, 1);
         dot->SetActive(true);
     }

@@ -87,6 +87,11 @@ public:
 private:
     struct Trail {
         std::vector<Vector2> points;  // newest last
+        // Each dot's rectangle as last found, by the dot's place: the trail follows the hand
+        // every frame, and a lookup of every dot's rectangle was most of that.
+        std::vector<const GameObject*> rectOf;
+        std::vector<Ref<RectTransform>> rects;
+        RectTransform* RectOf(size_t place, GameObject& dot);
     };
 
     // The common start of every hint; false when hints are switched off.

@@ -3,6 +3,7 @@
 // at a phone's two usual shapes.
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -231,6 +232,39 @@ TEST_F(CameraFramingTest, AFittingBoxIsFollowedWithinItsMargins) {
         ExpectSameRotation(camera->GetTransform().GetRotation(), shot, 1e-5f, c.name);
         if (c.followedExactly)
             ExpectNear(camera->GetTransform().GetPosition(), c.at + virtualCamera->followOffset, 1e-3f, c.name);
+    }
+}
+
+// The shot given again for a target that did not move as far as the camera can tell is the one
+// worked out afresh, and a target that moved gets a new one: each answer is the bits a camera
+// never asked before gives.
+TEST_F(CameraFramingTest, AShotGivenAgainIsTheShotWorkedOutAfresh) {
+    const Bounds box{{-2, 0, -2}, {2, 0.2f, 2}};
+    virtualCamera->FrameBox(box);
+    auto freshCamera = [&] {
+        auto* vc = scene->CreateGameObject("Fresh")->AddComponent<VirtualCamera>();
+        vc->followOffset = virtualCamera->followOffset;
+        vc->lookAtOffset = virtualCamera->lookAtOffset;
+        vc->fieldOfView = virtualCamera->fieldOfView;
+        vc->frameMarginSide = virtualCamera->frameMarginSide;
+        vc->frameMarginTop = virtualCamera->frameMarginTop;
+        vc->frameMarginBottom = virtualCamera->frameMarginBottom;
+        vc->FrameBox(box);
+        return vc;
+    };
+    auto same = [](const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; };
+    // A body settling by far less than the offset's sum keeps, then real moves, and back.
+    const Vector3 at{0.2f, 0.7f, -0.3f};
+    const Vector3 targets[] = {at, at + Vector3(1e-14f, 0, 2e-9f), at + Vector3(0.5f, 0, 0), {30, 0.7f, 30},
+                               at + Vector3(3e-14f, 0, -1e-9f), at};
+    Vector3 previous{0, 0, 0};
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        const Vector3 shot = virtualCamera->ShotPosition(targets[i], Aspect());
+        EXPECT_TRUE(same(shot, freshCamera()->ShotPosition(targets[i], Aspect()))) << i;
+        if (i == 2 || i == 3) {
+            EXPECT_FALSE(same(shot, previous)) << i << ": a moved target's shot";
+        }
+        previous = shot;
     }
 }
 

@@ -234,6 +234,32 @@ TEST_F(TutorialCursorTest, FigureEightTravelsItsPathInTwoSecondsAndLoops) {
     EXPECT_EQ(DotsShown(trailEight), 3);
 }
 
+// The trail's dots lie where the hand has been, newest first and a spacing apart; a dot whose
+// rectangle is replaced while the hint plays is placed by its new one.
+TEST_F(TutorialCursorTest, TrailDotsLieWhereTheHandWasAndFollowANewRectangle) {
+    t->MoveInfinitiveTutorial();
+    auto dotAt = [&](size_t k) { return trailEight->Children()[k]->GetComponent<RectTransform>()->anchoredPosition; };
+    auto expectTrailBehindHand = [&] {
+        EXPECT_LE(glm::length(dotAt(0) - HandAt()), t->trailSpacing);
+        for (size_t k = 1; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(dotAt(k).y, TutorialCursor::kMotionY) << k;
+            EXPECT_GE(glm::length(dotAt(k) - dotAt(k - 1)), t->trailSpacing) << k;
+        }
+    };
+    RunTo(0.5f);
+    ASSERT_EQ(DotsShown(trailEight), 3);
+    expectTrailBehindHand();
+
+    GameObject* first = trailEight->Children()[0];
+    scene.Destroy(first->GetComponent<RectTransform>());
+    RunTo(0.6f);  // the old rectangle goes at the end of this frame
+    RectTransform* fresh = first->AddComponent<RectTransform>();
+    fresh->anchoredPosition = {0, 0};
+    RunTo(0.8f);
+    ASSERT_EQ(first->GetComponent<RectTransform>(), fresh);
+    expectTrailBehindHand();
+}
+
 // Every swipe: placed at its path's start, hidden for a second, tilted with the ring on while it
 // slides to the end (slowly first), then hidden and started again from the start.
 TEST_F(TutorialCursorTest, SwipesSlideAlongTheirPathAndStartAgain) {

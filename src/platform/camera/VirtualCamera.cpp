@@ -122,7 +122,7 @@ Quaternion VirtualCamera::ShotRotation() const {
 Vector3 VirtualCamera::ShotPosition(const Vector3& followPosition, float aspect) const {
     if (!framing || !(aspect > 0)) return followPosition + followOffset;
     ShotInputs inputs;
-    inputs.followPosition = followPosition;
+    inputs.unframed = followPosition + followOffset;
     inputs.aspect = aspect;
     inputs.fieldOfView = fieldOfView;
     inputs.followOffset = followOffset;
@@ -134,14 +134,13 @@ Vector3 VirtualCamera::ShotPosition(const Vector3& followPosition, float aspect)
     inputs.boxMax = framedBox.max;
     if (SqrLength(lookAtOffset - followOffset) < 1e-8f) inputs.heldRotation = GetTransform().GetRotation();
     if (hasLastShot && inputs == lastShot) return lastShotPosition;
-    lastShotPosition = FramedShot(followPosition, aspect);
+    lastShotPosition = FramedShot(inputs.unframed, aspect);
     lastShot = inputs;
     hasLastShot = true;
     return lastShotPosition;
 }
 
-Vector3 VirtualCamera::FramedShot(const Vector3& followPosition, float aspect) const {
-    const Vector3 unframed = followPosition + followOffset;
+Vector3 VirtualCamera::FramedShot(const Vector3& unframed, float aspect) const {
     const Quaternion rotation = ShotRotation();
     const Vector3 right = RightOf(rotation), up = UpOf(rotation), forward = ForwardOf(rotation);
     Vector3 ground = glm::cross(right, Vectors::Up);

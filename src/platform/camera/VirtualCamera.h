@@ -50,8 +50,10 @@ public:
 private:
     // Everything a framed shot depends on: the last one is given again while none of it changes
     // (a runner standing still), as working one out searches for the distance to back away by.
+    // The target counts only as the unframed place it gives, the target plus the follow offset:
+    // a body settling by a hair far below what that sum keeps changes nothing in the shot.
     struct ShotInputs {
-        Vector3 followPosition{0, 0, 0};
+        Vector3 unframed{0, 0, 0};
         float aspect = 0;
         float fieldOfView = 0;
         Vector3 followOffset{0, 0, 0}, lookAtOffset{0, 0, 0};
@@ -60,7 +62,8 @@ private:
         Quaternion heldRotation{1, 0, 0, 0};  // read only when the offsets give no direction
         bool operator==(const ShotInputs&) const = default;
     };
-    Vector3 FramedShot(const Vector3& followPosition, float aspect) const;
+    // The shot for the place the camera would take unframed.
+    Vector3 FramedShot(const Vector3& unframed, float aspect) const;
     mutable bool hasLastShot = false;
     mutable ShotInputs lastShot;
     mutable Vector3 lastShotPosition{0, 0, 0};

@@ -70,11 +70,17 @@ Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
     return glm::normalize(a * (std::sin((1 - t) * theta) / s) + bb * (std::sin(t * theta) / s));
 }
 
-Quaternion FromEuler(const Vector3& degrees) {
-    Quaternion qx = glm::angleAxis(degrees.x * kDegToRad, Vector3(1, 0, 0));
-    Quaternion qy = glm::angleAxis(degrees.y * kDegToRad, Vector3(0, 1, 0));
-    Quaternion qz = glm::angleAxis(degrees.z * kDegToRad, Vector3(0, 0, 1));
+namespace {
+// FromEuler with the pitch's own turn given.
+inline Quaternion FromEulerWithPitch(const Quaternion& qx, float yDegrees, float zDegrees) {
+    Quaternion qy = glm::angleAxis(yDegrees * kDegToRad, Vector3(0, 1, 0));
+    Quaternion qz = glm::angleAxis(zDegrees * kDegToRad, Vector3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
+}
+}  // namespace
+
+Quaternion FromEuler(const Vector3& degrees) {
+    return FromEulerWithPitch(glm::angleAxis(degrees.x * kDegToRad, Vector3(1, 0, 0)), degrees.y, degrees.z);
 }
 
 namespace {
@@ -106,7 +112,9 @@ Vector3 ToEuler(const Quaternion& rotation) {
 Quaternion WithoutPitch(const Quaternion& rotation) {
     float sx, y, z;
     EulerParts(rotation, sx, y, z);
-    return FromEuler(Vector3(0, WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)));
+    // A pitch of 0 is the turn (1, +0, +0, +0) exactly, the cosine and sine of +0; written out, it
+    // spares the runners' turn every frame a sine and cosine.
+    return FromEulerWithPitch(Quaternion(1, 0, 0, 0), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg));
 }
 
 Vector3 RotateVector(const Quaternion& rotation, const Vector3& v) { return rotation * v; }

@@ -45,6 +45,8 @@ public:
     Transform& GetTransform() const;
     Scene& GetScene() const;
     bool IsActiveAndEnabled() const;
+    // Destroyed, or to be at the end of the frame: component lookups no longer find it.
+    bool IsDestroyed() const { return destroyed; }
     // Name under which the component registry knows this type (for messages).
     virtual const char* TypeName() const { return "Component"; }
 

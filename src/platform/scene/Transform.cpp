@@ -114,6 +114,22 @@ void Transform::SetRotation(const Quaternion& world) {
     localRotation = p ? glm::normalize(glm::inverse(p->World().worldRotation) * world) : glm::normalize(world);
 }
 
+void Transform::SetRotation(const Quaternion& world, RotationSet& last) {
+    const Transform* p = GetParent();
+    if (!p) {
+        localRotation = glm::normalize(world);
+        return;
+    }
+    const Quaternion& up = p->World().worldRotation;
+    if (!last.known || !SameBits(last.world, world) || !SameBits(last.up, up)) {
+        last.known = true;
+        last.up = up;
+        last.world = world;
+        last.local = glm::normalize(glm::inverse(up) * world);
+    }
+    localRotation = last.local;
+}
+
 Vector3 Transform::SetPositionAndRead(const Vector3& world) {
     const Transform* p = GetParent();
     if (!p) {

@@ -28,6 +28,17 @@ public:
     void SetPosition(const Vector3& world);
     Quaternion GetRotation() const;
     void SetRotation(const Quaternion& world);
+    // The last world rotation set under a parent's turn, and the local rotation it gave, for a
+    // caller that sets the same rotation again and again (name tags turned to the camera every
+    // frame under runners that never turn): the answer worked out before, to the bit.
+    struct RotationSet {
+        bool known = false;
+        Quaternion up{1, 0, 0, 0};
+        Quaternion world{1, 0, 0, 0};
+        Quaternion local{1, 0, 0, 0};
+    };
+    // SetRotation, remembering in `last`.
+    void SetRotation(const Quaternion& world, RotationSet& last);
     Vector3 GetEulerAngles() const { return ToEuler(GetRotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(FromEuler(degrees)); }
     Vector3 GetLocalEulerAngles() const { return ToEuler(localRotation); }

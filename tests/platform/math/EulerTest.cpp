@@ -3,6 +3,7 @@
 // shortcut that skips the pitch cannot drift from the long way round.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/math/Math.h"
@@ -34,6 +35,15 @@ TEST(EulerTest, DroppingThePitchIsTheRotationOfTheOtherTwoAngles) {
         const float pitch = ToEuler(upright).x;  // in [0, 360)
         EXPECT_TRUE(pitch < 1e-3f || pitch > 360 - 1e-3f) << "case " << i << ": pitch " << pitch;
     }
+    // A sweep of turns a runner blends through, every yaw quadrant with and without a lean, where
+    // a zero's sign or a last bit would show.
+    for (int yaw = -180; yaw <= 540; yaw += 7)
+        for (const float lean : {0.0f, -0.0f, 0.3f, -4.0f}) {
+            const Quaternion q = Blend(FromEuler({lean, static_cast<float>(yaw), lean}),
+                                       LookRotation({std::sin(0.1f * yaw), -0.2f, std::cos(0.1f * yaw)}), 0.25f);
+            const Vector3 e = ToEuler(q);
+            EXPECT_TRUE(SameBits(WithoutPitch(q), FromEuler({0, e.y, e.z}))) << "yaw " << yaw << " lean " << lean;
+        }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,47 @@ TEST(TransformTest, CombinedWritesMatchTheSeparateStepsBitForBit) {
             EXPECT_TRUE(same(a->transform.GetPosition(), b->transform.SetPositionAndRead(moved))) << i;
             EXPECT_TRUE(same(a->transform.localPosition, b->transform.localPosition)) << i;
         }
+    }
+}
+
+// A world rotation set again with a remembered last setting: whatever changed since (the local
+// rotation written straight, the parent turned, a new rotation asked for, another transform set),
+// the local rotation is the one a plain setting gives.
+TEST(TransformTest, SettingARotationAgainAnswersForWhatChangedSince) {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    Scene scene;
+    GameObject* holder = scene.CreateGameObject("Holder");
+    holder->transform.localRotation = FromEuler({0, 25, 0});
+    GameObject* tag = scene.CreateGameObject("Tag", holder);
+    GameObject* plain = scene.CreateGameObject("Plain", holder);
+    GameObject* other = scene.CreateGameObject("Other");
+    other->transform.localRotation = FromEuler({5, -40, 0});
+    GameObject* beside = scene.CreateGameObject("Beside", other);
+    const Quaternion facing = FromEuler({12, 200, 3});
+    Transform::RotationSet last;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        GameObject* object;
+        Quaternion world;
+    };
+    const Case cases[] = {
+        {"first", [] {}, tag, facing},
+        {"again", [] {}, tag, facing},
+        {"local rotation written straight", [&] { tag->transform.localRotation = IdentityRotation(); }, tag, facing},
+        {"parent turned", [&] { holder->transform.localRotation = FromEuler({0, 80, 0}); }, tag, facing},
+        {"parent turned back", [&] { holder->transform.localRotation = FromEuler({0, 25, 0}); }, tag, facing},
+        {"another rotation", [] {}, tag, FromEuler({0, 10, 0})},
+        {"another transform, another parent", [] {}, beside, FromEuler({0, 10, 0})},
+        {"the first again", [] {}, tag, facing},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        c.object->transform.SetRotation(c.world, last);
+        plain->SetParent(c.object->GetParent(), false);
+        plain->transform.SetRotation(c.world);
+        EXPECT_TRUE(same(c.object->transform.localRotation, plain->transform.localRotation)) << c.what;
     }
 }
 
