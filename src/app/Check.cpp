@@ -250,16 +250,14 @@ std::vector<CheckedFacts::DeferredSize> MeasureDeferred(const Assets& assets) {
     for (const Template* t : DeferredUses(*scene, assets)) {
         // The check built each template once already: what that build took is what one takes.
         if (const Assets::CheckBuild* made = assets.MadeCheckBuild(*t)) {
-            if (made->root && made->errors.Empty() && !made->drewRandom)
-                sizes.push_back({t->name, made->ids, made->objects});
+            if (made->root && made->errors.Empty() && !made->cost.drewRandom)
+                sizes.push_back({t->name, made->cost.ids, made->cost.objects});
             continue;
         }
         // Looking only: the sequences the game draws from are where they were when this ends.
         const RandomSeeds::Hold seeds;
         const Object::IdScope ids(Object::PeekNextInstanceID());
-        const Random::State global = Random::Global().GetState();
-        const uint64_t seedsBefore = RandomSeeds::Drawn();
-        CheckedFacts::DeferredSize size{t->name, 0, 0};
+        BuildCost cost;
         bool clean = false;
         {
             Scene scratch;
@@ -267,13 +265,9 @@ std::vector<CheckedFacts::DeferredSize> MeasureDeferred(const Assets& assets) {
             options.activate = false;
             options.allowDeferred = false;
             LoadErrors errors;
-            const int64_t idsBefore = Object::PeekNextInstanceID();
-            clean = Instantiate(scratch, *t, options, &errors) && errors.Empty();
-            size.ids = Object::PeekNextInstanceID() - idsBefore;
-            size.objects = scratch.ObjectCount();
+            clean = InstantiateCounted(scratch, *t, options, &errors, cost) && errors.Empty();
         }
-        if (clean && RandomSeeds::Drawn() == seedsBefore && Random::Global().GetState() == global)
-            sizes.push_back(std::move(size));
+        if (clean && !cost.drewRandom) sizes.push_back({t->name, cost.ids, cost.objects});
     }
     return sizes;
 }

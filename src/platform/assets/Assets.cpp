@@ -19,7 +19,6 @@
 
 #include "platform/assets/JsonQuick.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 
 #include "platform/audio/WavFile.h"
 #include "platform/scene/Scene.h"
@@ -501,14 +500,7 @@ const Assets::CheckBuild& Assets::BuildForCheck(const Template& tpl) const {
     SpawnOptions options;
     options.activate = false;
     options.uses = &b.uses;
-    const int64_t idsBefore = Object::PeekNextInstanceID();
-    const size_t objectsBefore = checkScene->ObjectCount();
-    const uint64_t seedsBefore = RandomSeeds::Drawn();
-    const Random::State globalBefore = Random::Global().GetState();
-    b.root = Instantiate(*checkScene, tpl, options, &b.errors);
-    b.ids = Object::PeekNextInstanceID() - idsBefore;
-    b.objects = checkScene->ObjectCount() - objectsBefore;
-    b.drewRandom = RandomSeeds::Drawn() != seedsBefore || Random::Global().GetState() != globalBefore;
+    b.root = InstantiateCounted(*checkScene, tpl, options, &b.errors, b.cost);
     return b;
 }
 

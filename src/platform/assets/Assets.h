@@ -73,11 +73,7 @@ public:
         GameObject* root = nullptr;
         LoadErrors errors;
         std::vector<TemplateUse> uses;
-        // What the build took from the process-wide sequences: object ids, objects made, and whether
-        // it drew seeds or moved the shared generator.
-        int64_t ids = 0;
-        uint64_t objects = 0;
-        bool drewRandom = false;
+        BuildCost cost;
     };
     // While one lives, every check of the content shares one build of each template instead of
     // building it again for each check (loading builds every level for its own checks, then every

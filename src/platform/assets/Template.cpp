@@ -9,6 +9,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 
 namespace tf {
@@ -320,6 +321,20 @@ GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& o
     }
     for (const auto& m : local.messages) Log::Error(m);
     if (options.activate) scene.Activate(root);
+    return root;
+}
+
+GameObject* InstantiateCounted(Scene& scene, const Template& tpl, const SpawnOptions& options, LoadErrors* errors,
+                               BuildCost& cost) {
+    const int64_t idsBefore = Object::PeekNextInstanceID();
+    const size_t objectsBefore = scene.ObjectCount();
+    // The shared generator first: made on first use, it draws a seed of its own.
+    const Random::State globalBefore = Random::Global().GetState();
+    const uint64_t seedsBefore = RandomSeeds::Drawn();
+    GameObject* root = Instantiate(scene, tpl, options, errors);
+    cost.ids = Object::PeekNextInstanceID() - idsBefore;
+    cost.objects = scene.ObjectCount() - objectsBefore;
+    cost.drewRandom = RandomSeeds::Drawn() != seedsBefore || Random::Global().GetState() != globalBefore;
     return root;
 }
 

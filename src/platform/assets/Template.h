@@ -97,4 +97,15 @@ std::vector<const Template*> DeferredUses(const Template& tpl, const Assets& ass
 GameObject* Instantiate(Scene& scene, const Template& tpl, const SpawnOptions& options = {},
                         LoadErrors* errors = nullptr);
 
+// What one build took from the process-wide sequences: object ids, objects made, and whether it drew
+// seeds or moved the shared generator (a build that did cannot be stood in for by counting).
+struct BuildCost {
+    int64_t ids = 0;
+    uint64_t objects = 0;
+    bool drewRandom = false;
+};
+// Instantiate, telling in `cost` what the build took.
+GameObject* InstantiateCounted(Scene& scene, const Template& tpl, const SpawnOptions& options, LoadErrors* errors,
+                               BuildCost& cost);
+
 }  // namespace tf
