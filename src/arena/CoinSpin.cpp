@@ -14,7 +14,7 @@ void CoinSpin::Reflect(FieldReader& f) {
 }
 
 void CoinSpin::Start() {
-    restPosition = GetTransform().localPosition;
+    restPosition = GetTransform().GetLocalPosition();
     // Coins side by side should not turn in step.
     phase = static_cast<float>(GetInstanceID() % 17) * 0.37f;
     angle = phase * 60.0f;
@@ -25,8 +25,8 @@ void CoinSpin::Update() {
     angle = std::fmod(angle + degreesPerSecond * dt, 360.0f);
     phase += bobSpeed * dt;
     Transform& t = GetTransform();
-    t.localRotation = FromEuler(Vector3(0, angle, 0));
-    t.localPosition = restPosition + Vector3(0, bobHeight * std::sin(phase), 0);
+    t.SetLocalRotation(FromEuler(Vector3(0, angle, 0)));
+    t.SetLocalPosition(restPosition + Vector3(0, bobHeight * std::sin(phase), 0));
 }
 
 }  // namespace tf

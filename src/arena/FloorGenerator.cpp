@@ -104,12 +104,12 @@ void FloorGenerator::GeneratePlatform(const Vector3& position, const Vector3& ro
     GameObject* tile =
         Instantiate(scene, *PlatformPrefab, SpawnOptions{holder, true, position, FromEuler(PlatformRotation + rotation)});
     if (tile) {
-        tile->transform.localScale = PlatformScale;
+        tile->transform.SetLocalScale(PlatformScale);
     } else {
         Log::Error("FloorGenerator - the tile template could not be built; its holder stays empty");
     }
     // Scaling the holder after the tile is placed scales the whole block about Center.
-    holder->transform.localScale = GlobalScale;
+    holder->transform.SetLocalScale(GlobalScale);
     PlatformParents.emplace_back(holder);
 }
 

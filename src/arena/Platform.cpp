@@ -195,8 +195,8 @@ void Platform::RemoveCurrentPlatform(float delay) {
 }
 
 void Platform::ScaleCurrentPlatform(float timeForScaling, float targetScale) {
-    auto depth = [](Platform& tile) -> float& { return tile.GetTransform().localScale.z; };
-    TweenField(Tweens(), Ref<Platform>(this), depth, targetScale, std::max(0.0f, timeForScaling))
+    TweenField(Tweens(), Ref<Platform>(this), &Platform::Depth, &Platform::SetDepth, targetScale,
+               std::max(0.0f, timeForScaling))
         ->SetOwner(OwnerId())
         .SetTarget(&GetTransform());
 }

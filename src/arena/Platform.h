@@ -52,6 +52,12 @@ public:
 
 private:
     static void FaceUp(Transform& onTop);
+    // The tile's depth: its scale along its local z, which points up.
+    float Depth() const { return GetTransform().GetLocalScale().z; }
+    void SetDepth(float z) {
+        const Vector3& s = GetTransform().GetLocalScale();
+        GetTransform().SetLocalScale({s.x, s.y, z});
+    }
     // The end of a task animates every tile in one frame; what that needs is made with the floor.
     void PrepareForTheEnd();
     void PrepareCopyOf(const Material* asset);

@@ -12,7 +12,7 @@ void Rotate::Reflect(FieldReader& f) {
 
 void Rotate::Update() {
     Transform& t = GetTransform();
-    t.localRotation = t.localRotation * FromEuler(eulerAngles * speed * Time::DeltaTime());
+    t.SetLocalRotation(t.GetLocalRotation() * FromEuler(eulerAngles * speed * Time::DeltaTime()));
 }
 
 }  // namespace tf

@@ -100,7 +100,7 @@ void Enemy::PinBody() {
     Rigidbody* rb = enemyRb.Get();
     if (!rb || rb->GetGameObject() == GetGameObject()) return;
     Transform& body = rb->GetTransform();
-    body.localPosition = Vector3(0, body.localPosition.y, 0);
+    body.SetLocalPosition(Vector3(0, body.GetLocalPosition().y, 0));
 }
 
 bool Enemy::StepTowards(const Vector3& aim) {
@@ -212,7 +212,7 @@ void Enemy::SetTrail(ParticleSystem* newTrail) {
     if (!newTrail || !parent) return;
     GameObject* trail = newTrail->GetGameObject();
     trail->SetParent(parent, false);
-    trail->transform.localPosition = Vectors::Zero;
+    trail->transform.SetLocalPosition(Vectors::Zero);
     trail->transform.SetRotation(IdentityRotation());
 }
 

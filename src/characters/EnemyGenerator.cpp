@@ -79,7 +79,7 @@ void EnemyGenerator::EnemyGeneration() {
         while (taken[static_cast<size_t>(g)]);
         taken[static_cast<size_t>(g)] = true;
         const Transform& tile = tiles[static_cast<size_t>(g)]->GetTransform();
-        copy->transform.SetPosition(tile.GetPosition() + Vector3(0, tile.localScale.y * 0.5f, 0));
+        copy->transform.SetPosition(tile.GetPosition() + Vector3(0, tile.GetLocalScale().y * 0.5f, 0));
 
         if (level && level->lvlType == LvlType::PlayerColorTask && k >= 0 &&
             static_cast<size_t>(k) < platformMaterialsOnLvl.size())

@@ -97,7 +97,7 @@ void PlayerControl::AttachBody() {
     if (attachedBody.Get() == rb) return;
     attachedBody = Ref<Rigidbody>(rb);
     if (!rb) return;
-    bodyLocalPosition = rb->GetTransform().localPosition;
+    bodyLocalPosition = rb->GetTransform().GetLocalPosition();
     GameObject* bodyObject = rb->GetGameObject();
     if (bodyObject == GetGameObject()) return;
     PlayerBodyContacts* relay = bodyObject->GetComponent<PlayerBodyContacts>();
@@ -120,7 +120,7 @@ void PlayerControl::ResetPlayer() {
     if (Rigidbody* rb = playerRb.Get()) {
         // The body wanders off the root under physics during play; a new level starts with it back
         // in its authored place. Its facing is left as the last level turned it.
-        if (rb->GetGameObject() != GetGameObject()) rb->GetTransform().localPosition = bodyLocalPosition;
+        if (rb->GetGameObject() != GetGameObject()) rb->GetTransform().SetLocalPosition(bodyLocalPosition);
         rb->SetVelocity(Vectors::Zero);
     }
     currentAim = Vectors::Zero;
@@ -369,9 +369,9 @@ void PlayerControl::SetNewTrailColor(const Template* newParticleSystem) {
     GameObject* oldObject = oldTrail->GetGameObject();
     const Transform& from = oldObject->transform;
     copy->SetParent(oldObject->GetParent(), false);
-    copy->transform.localPosition = from.localPosition;
-    copy->transform.localRotation = from.localRotation;
-    copy->transform.localScale = from.localScale;
+    copy->transform.SetLocalPosition(from.GetLocalPosition());
+    copy->transform.SetLocalRotation(from.GetLocalRotation());
+    copy->transform.SetLocalScale(from.GetLocalScale());
     GetScene().Destroy(oldObject);
     playerTrail = Ref<ParticleSystem>(newTrail);
 }

@@ -293,9 +293,9 @@ void PlayerNameIndicator::FitPlate(Text& text) {
     const Vector2 extent = PlateSize(text.text);
     if (Sprite* sprite = NearestPlate(plateSprites, extent.x / extent.y)) image->sprite = sprite;
     Transform& t = plateObject->transform;
-    t.localPosition = Vector3(0, kPlateCentreY * size, kPlateDepth);
-    t.localRotation = IdentityRotation();
-    t.localScale = Vector3(extent.x * size / kWorldPictureSize, extent.y * size / kWorldPictureSize, 1);
+    t.SetLocalPosition(Vector3(0, kPlateCentreY * size, kPlateDepth));
+    t.SetLocalRotation(IdentityRotation());
+    t.SetLocalScale(Vector3(extent.x * size / kWorldPictureSize, extent.y * size / kWorldPictureSize, 1));
 }
 
 float PlayerNameIndicator::TextWidth(const std::string& text) {

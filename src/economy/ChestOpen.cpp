@@ -36,7 +36,7 @@ void ChestOpen::Reflect(FieldReader& f) {
 
 void ChestOpen::Awake() {
     if (RectTransform* c = chestCover.Get()) coverRestPos = c->anchoredPosition;
-    if (RectTransform* b = chest.Get()) bodyRestScale = b->GetTransform().localScale;
+    if (RectTransform* b = chest.Get()) bodyRestScale = b->GetTransform().GetLocalScale();
     Ref<ChestOpen> self(this);
     if (Button* b = chestButtonOpen.Get())
         b->AddListener([self] {
@@ -99,7 +99,7 @@ void ChestOpen::OpenChest() {
     TweenManager& tw = Tweens();
     opening = tw.CreateSequence();
     if (Ref<RectTransform> body = chest) {
-        const Vector3 s = body->GetTransform().localScale;
+        const Vector3 s = body->GetTransform().GetLocalScale();
         opening->Append(TweenField(tw, body, kLocalScale, s - scaleForceChanges, scalingTime)->SetEase(Ease::InQuad));
         opening->Append(TweenField(tw, body, kLocalScale, s, scalingTime)->SetEase(Ease::InQuad));
     }
@@ -134,10 +134,10 @@ void ChestOpen::ShowReward() {
 void ChestOpen::ChestToDefault() {
     if (opening) opening->Kill();
     if (RectTransform* lid = chestCover.Get()) {
-        lid->GetTransform().localRotation = Quaternion(1, 0, 0, 0);
+        lid->GetTransform().SetLocalRotation(Quaternion(1, 0, 0, 0));
         lid->anchoredPosition = coverRestPos;
     }
-    if (RectTransform* body = chest.Get()) body->GetTransform().localScale = bodyRestScale;
+    if (RectTransform* body = chest.Get()) body->GetTransform().SetLocalScale(bodyRestScale);
     if (Button* b = chestButtonOpen.Get()) b->interactable = true;
     if (GameObject* light = insideLight.Get()) light->SetActive(false);
     if (StarBurst* rays = treasureRays.Get()) rays->Stop();

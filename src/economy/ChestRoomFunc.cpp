@@ -113,8 +113,8 @@ void ChestRoomFunc::CoinsInit() {
         opts.parent = coinContainer.Get();
         GameObject* coin = Instantiate(GetScene(), *coinExample, opts);
         if (!coin) return;
-        coin->transform.localPosition = {0, 0, 0};
-        coin->transform.localRotation = Quaternion(1, 0, 0, 0);
+        coin->transform.SetLocalPosition({0, 0, 0});
+        coin->transform.SetLocalRotation(Quaternion(1, 0, 0, 0));
         if (RectTransform* rt = coin->GetComponent<RectTransform>()) rt->anchoredPosition = {0, 0};
         coin->SetActive(false);
         coins.emplace_back(coin);
@@ -148,12 +148,12 @@ void ChestRoomFunc::RotateRewardEffect() {
     if (!bestRewardEffects) return;
     Ref<RectTransform> glow = bestRewardEffects;
     Ref<ChestRoomFunc> self(this);
-    const Quaternion start = glow->GetTransform().localRotation;
+    const Quaternion start = glow->GetTransform().GetLocalRotation();
     const Quaternion turn = FromEuler({0, 0, 180});
     glowTween = Tweens().TweenProgress(6.0f, [glow, start, turn](float k) {
         if (!glow) return;
         // About its own z axis: half a turn over the step, applied after where it started.
-        glow->GetTransform().localRotation = start * glm::slerp(Quaternion(1, 0, 0, 0), turn, k);
+        glow->GetTransform().SetLocalRotation(start * glm::slerp(Quaternion(1, 0, 0, 0), turn, k));
     });
     glowTween->SetEase(Ease::Linear).SetOwner(OwnerId()).OnComplete([self] {
         if (ChestRoomFunc* room = self.Get()) room->RotateRewardEffect();
@@ -163,7 +163,7 @@ void ChestRoomFunc::RotateRewardEffect() {
 void ChestRoomFunc::DisableRewardEffect() {
     if (glowTween) glowTween->Kill();
     glowTween.reset();
-    if (RectTransform* glow = bestRewardEffects.Get()) glow->GetTransform().localRotation = Quaternion(1, 0, 0, 0);
+    if (RectTransform* glow = bestRewardEffects.Get()) glow->GetTransform().SetLocalRotation(Quaternion(1, 0, 0, 0));
 }
 
 void ChestRoomFunc::OpenChestRewaedInit() {

@@ -444,8 +444,8 @@ void DailyRewardsManager::CoinsInit() {
     for (int i = 0; i < kCoinPoolSize; ++i) {
         GameObject* coin = Instantiate(GetScene(), *coinExample, at);
         if (!coin) break;
-        coin->transform.localPosition = {0, 0, 0};
-        coin->transform.localRotation = Quaternion{1, 0, 0, 0};
+        coin->transform.SetLocalPosition({0, 0, 0});
+        coin->transform.SetLocalRotation(Quaternion{1, 0, 0, 0});
         if (auto* rt = coin->GetComponent<RectTransform>()) rt->anchoredPosition = {0, 0};
         coin->SetActive(false);
         coinsRewardEffect.push_back(Ref<GameObject>(coin));

@@ -167,8 +167,8 @@ void FortuneWheel::FortuneWheelToDeffault() {
     SetParentKeepingPlace(ObjectOf(spinButton.Get()), group);
     SetParentKeepingPlace(ObjectOf(topSpinner.Get()), group);
     if (RectTransform* h = headline.Get()) h->anchoredPosition = {headLineDefaultPos.x, headLineDefaultPos.y};
-    if (RectTransform* g = allFortuneWheel.Get()) g->GetTransform().localScale = {0, 0, 0};
-    if (Button* b = spinButton.Get()) b->GetTransform().localScale = {1, 1, 1};
+    if (RectTransform* g = allFortuneWheel.Get()) g->GetTransform().SetLocalScale({0, 0, 0});
+    if (Button* b = spinButton.Get()) b->GetTransform().SetLocalScale({1, 1, 1});
     if (Text* t = resultText.Get()) t->text.clear();
     pendingItem = nullptr;
 }

@@ -55,7 +55,7 @@ void StarBurst::Show(float k) {
         if (RectTransform* rt = img->GetComponent<RectTransform>())
             rt->anchoredPosition = {distance * out * std::sin(a), distance * out * std::cos(a)};
         const float s = maxScale * std::sin(3.14159265f * std::min(1.0f, t * 1.3f + 0.1f));
-        img->GetTransform().localScale = {s, s, 1};
+        img->GetTransform().SetLocalScale({s, s, 1});
         img->color.a = 1 - t * t;
     }
 }

@@ -45,9 +45,10 @@ void SetParentKeepingPlace(GameObject* widget, GameObject* newParent) {
     const RectTransform* parent = newParent ? newParent->GetComponent<RectTransform>() : nullptr;
     const Vector2 above = parent ? parent->CanvasScale() : Vector2(1, 1);
     if (above.x != 0 && above.y != 0) {
-        Vector3& own = widget->transform.localScale;
+        Vector3 own = widget->transform.GetLocalScale();
         own.x = shown.x / above.x;
         own.y = shown.y / above.y;
+        widget->transform.SetLocalScale(own);
     }
     rt->anchoredPosition = AnchoredPositionFor(widget, at);
 }

@@ -25,13 +25,13 @@ void ButtonScaler::Reflect(FieldReader& f) {
 
 void ButtonScaler::StartScaling() {
     Tweens().KillByTarget(&GetTransform());
-    GetTransform().localScale = StartScale;
+    GetTransform().SetLocalScale(StartScale);
     ScaleTo(*this, MaxScale, time)->SetEase(EaseFromCode(Easing)).SetLoops(-1, LoopType::Yoyo);
 }
 
 void ButtonScaler::StartScalingFromZero() {
     Tweens().KillByTarget(&GetTransform());
-    GetTransform().localScale = Vector3(0, 0, 0);
+    GetTransform().SetLocalScale(Vector3(0, 0, 0));
     Ref<ButtonScaler> self(this);
     ScaleTo(*this, MaxScale, time)->SetEase(Ease::InSine).OnComplete([self] {
         ButtonScaler* b = self.Get();

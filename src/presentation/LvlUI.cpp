@@ -55,7 +55,7 @@ void StopTweensOn(TweenManager& tweens, GameObject* o) {
 }
 
 void SetScale(GameObject* o, const Vector3& scale) {
-    if (o) o->transform.localScale = scale;
+    if (o) o->transform.SetLocalScale(scale);
 }
 
 Vector3 Uniform(float s) { return {s, s, s}; }
@@ -185,7 +185,7 @@ void LvlUI::Reflect(FieldReader& f) {
 }
 
 void LvlUI::Awake() {
-    if (GameObject* display = word.Get()) wordInitScale = display->transform.localScale;
+    if (GameObject* display = word.Get()) wordInitScale = display->transform.GetLocalScale();
     // The bar is shown and hidden by its scale from here on.
     SetShown(ProgressBar.Get(), true);
 
@@ -221,7 +221,7 @@ void LvlUI::LvlUIInit() {
 
     if (GameObject* bar = ProgressBar.Get()) {
         bar->SetActive(false);
-        bar->transform.localScale = Uniform(0);
+        bar->transform.SetLocalScale(Uniform(0));
     }
 
     TweenManager& tweens = Tweens();
@@ -334,7 +334,7 @@ void LvlUI::LvlUIInit() {
     wordLvl.reset();
     if (GameObject* display = word.Get()) {
         StopTweensOn(tweens, display);
-        display->transform.localScale = wordInitScale;
+        display->transform.SetLocalScale(wordInitScale);
     }
 
     // A count left over from the multiplier must not move the next level's counter.

@@ -170,9 +170,9 @@ void SkinRevealer::CelebrateFullReveal() {
     auto popIn = [this, pop](GameObject* o, float delay) {
         if (!o) return;
         o->SetActive(true);
-        o->transform.localScale = {0, 0, 0};
+        o->transform.SetLocalScale({0, 0, 0});
         if (pop <= 0) {
-            o->transform.localScale = {1, 1, 1};
+            o->transform.SetLocalScale({1, 1, 1});
             return;
         }
         TweenField(Tweens(), Ref<GameObject>(o), kLocalScale, {1, 1, 1}, pop)
@@ -191,7 +191,7 @@ void SkinRevealer::HideFullReveal() {
         if (o) Tweens().KillByTarget(o);
     if (GameObject* glow = RevealGlow.Get()) glow->SetActive(false);
     if (GameObject* caption = RevealCaption.Get()) caption->SetActive(false);
-    if (Image* picture = SkinImage.Get()) picture->GetGameObject()->transform.localScale = {1, 1, 1};
+    if (Image* picture = SkinImage.Get()) picture->GetGameObject()->transform.SetLocalScale({1, 1, 1});
 }
 
 }  // namespace tf

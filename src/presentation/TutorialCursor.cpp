@@ -135,7 +135,7 @@ bool TutorialCursor::BeginHint(int32_t kind) {
 Quaternion TutorialCursor::PressingHand() {
     Ref<TutorialCursor> self(this);
     RectTransform* hand = handCursor.Get();
-    pressStart = hand ? hand->GetTransform().localRotation : IdentityRotation();
+    pressStart = hand ? hand->GetTransform().GetLocalRotation() : IdentityRotation();
     sequence = NewSequence();
     sequence->AppendInterval(1.0f).AppendCallback([self] {
         if (!self) return;
@@ -160,7 +160,7 @@ void TutorialCursor::ClickTutorial() {
     // sequence the first lap built, from the hand's turn at the start of the lap.
     RectTransform* hand = handCursor.Get();
     if (clickLap && clickHand.Get() == hand) {
-        pressStart = hand ? hand->GetTransform().localRotation : IdentityRotation();
+        pressStart = hand ? hand->GetTransform().GetLocalRotation() : IdentityRotation();
         if (Tweens().Restart(*clickLap)) {
             sequence = clickLap;
             return;
@@ -298,18 +298,19 @@ void TutorialCursor::ShowClick(bool on) { Show(click.Get(), on); }
 Vector3 TutorialCursor::HandPosition() const {
     const RectTransform* hand = handCursor.Get();
     if (!hand) return Vector3(0);
-    return {hand->anchoredPosition.x, hand->anchoredPosition.y, hand->GetTransform().localPosition.z};
+    return {hand->anchoredPosition.x, hand->anchoredPosition.y, hand->GetTransform().GetLocalPosition().z};
 }
 
 void TutorialCursor::PlaceHand(const Vector3& local) {
     RectTransform* hand = handCursor.Get();
     if (!hand) return;
     hand->anchoredPosition = {local.x, local.y};
-    hand->GetTransform().localPosition.z = local.z;
+    Transform& t = hand->GetTransform();
+    t.SetLocalPosition({t.GetLocalPosition().x, t.GetLocalPosition().y, local.z});
 }
 
 void TutorialCursor::TurnHand(const Quaternion& rotation) {
-    if (RectTransform* hand = handCursor.Get()) hand->GetTransform().localRotation = rotation;
+    if (RectTransform* hand = handCursor.Get()) hand->GetTransform().SetLocalRotation(rotation);
 }
 
 std::shared_ptr<Sequence> TutorialCursor::NewSequence() {
@@ -381,7 +382,7 @@ void TutorialCursor::FollowHand(Trail& trail, GameObject* object) {
         // Dot 0 is the newest; older ones shrink towards the tail.
         const float age = static_cast<float>(k) / static_cast<float>(dots.size());
         if (RectTransform* rect = trail.RectOf(k, *dot)) rect->anchoredPosition = trail.points[count - 1 - k];
-        dot->transform.localScale = Vector3(1 - 0.6f * age, 1 - 0.6f * age, 1);
+        dot->transform.SetLocalScale(Vector3(1 - 0.6f * age, 1 - 0.6f * age, 1));
         dot->SetActive(true);
     }
 }

@@ -13,7 +13,7 @@ void UIScaler::Reflect(FieldReader& f) {
 }
 
 void UIScaler::Awake() {
-    deffaultScale = GetTransform().localScale;
+    deffaultScale = GetTransform().GetLocalScale();
     creationPulsePending = true;
 }
 
@@ -27,7 +27,7 @@ void UIScaler::OnEnable() {
 
 void UIScaler::OnDisable() {
     Tweens().KillByTarget(&GetTransform());
-    GetTransform().localScale = deffaultScale;
+    GetTransform().SetLocalScale(deffaultScale);
 }
 
 void UIScaler::Scaling() {

@@ -74,7 +74,7 @@ void VFXManager::Awake() {
     highlightPoolScale.clear();
     highlightUse.assign(highlightEffectContainer.size(), 0);
     for (const auto& ref : highlightEffectContainer)
-        highlightPoolScale.push_back(ref ? ref->transform.localScale : Vectors::One);
+        highlightPoolScale.push_back(ref ? ref->transform.GetLocalScale() : Vectors::One);
     // Each highlight carries its tile follower from the start, idle until the highlight is given a
     // tile, so that handing out highlights when a countdown ends adds no component.
     size_t ringsMost = 0;
@@ -116,7 +116,7 @@ void VFXManager::SetHighlightEffect(Transform& newTemperaryParent) {
     highlight->SetActive(true);
 
     ThemeManager* theme = Singleton<ThemeManager>::Instance();
-    if (theme && theme->IsBonusLevel()) highlight->transform.localScale = PoolScale(index) * kBonusScale;
+    if (theme && theme->IsBonusLevel()) highlight->transform.SetLocalScale(PoolScale(index) * kBonusScale);
 }
 
 void VFXManager::SetHighlightTemporaryEffect(const Vector3& targetPosition) {
@@ -183,7 +183,7 @@ void VFXManager::TakeTileShape(GameObject& highlight, const MeshRenderer* tileMe
         ring->mesh = tileMesh->mesh == "prism" ? "prism" : "box";
         ring->sides = tileMesh->sides;
         ring->size = Vector3(tileMesh->size.x * kRingInset, kRingThickness, tileMesh->size.z * kRingInset);
-        ring->GetTransform().localRotation = IdentityRotation();
+        ring->GetTransform().SetLocalRotation(IdentityRotation());
     }
     // Tiles turned round to interlock (triangles) turn their highlight with them.
     const Quaternion tileTurn = tileMesh->GetTransform().GetRotation();
@@ -200,9 +200,9 @@ void VFXManager::VFXToDeffault() {
         if (VFXMeshLocator* locator = highlight->GetComponent<VFXMeshLocator>())
             locator->Init(nullptr, nullptr, nullptr);
         highlight->SetParent(self, false);
-        highlight->transform.localPosition = Vectors::Zero;
-        highlight->transform.localScale = PoolScale(i);
-        highlight->transform.localRotation = IdentityRotation();
+        highlight->transform.SetLocalPosition(Vectors::Zero);
+        highlight->transform.SetLocalScale(PoolScale(i));
+        highlight->transform.SetLocalRotation(IdentityRotation());
         // A letter highlight cut short by the level start would otherwise keep its fast playback.
         for (ParticleSystem* p : {RootParticles(highlight), SecondChildParticles(highlight)})
             if (p) p->simulationSpeed = 1;

@@ -109,8 +109,8 @@ TEST_F(HiddenInsideTest, ABallInsideABoxStaysHiddenHoweverTheBoxIsPlaced) {
     };
     for (const auto& p : placements) {
         SCOPED_TRACE(p.how);
-        box->transform.localScale = p.scale;
-        box->transform.localRotation = FromEuler(p.euler);
+        box->transform.SetLocalScale(p.scale);
+        box->transform.SetLocalRotation(FromEuler(p.euler));
         int ball = 0, boxPixels = 0;
         Count(ball, boxPixels);
         EXPECT_GT(boxPixels, kW * kH / 20) << "the box itself is drawn";

@@ -78,7 +78,7 @@ TEST_F(WindowRenderCostTest, WaterDrawnAfterTheFloorStillLiesUnderIt) {
 TEST_F(WindowRenderCostTest, TheWindowsPictureIsSmoothedAtEverySize) {
     // A tile turned 30° has slanted edges; smoothed, some edge pixels are part red and part black.
     MeshRenderer* tile = AddBox({0, 0, 0}, {4, 0.2f, 4}, red);
-    tile->GetTransform().localRotation = FromEuler({0, 30, 0});
+    tile->GetTransform().SetLocalRotation(FromEuler({0, 30, 0}));
     auto partial = [](const std::vector<uint8_t>& rgba) {
         int n = 0;
         for (size_t i = 0; i < rgba.size(); i += 4) n += rgba[i] > 40 && rgba[i] < 200;

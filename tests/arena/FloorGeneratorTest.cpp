@@ -115,7 +115,7 @@ TEST_F(FloorGeneratorTest, GlobalScaleStretchesTheBlockAboutItsCentre) {
         const Vector3 p = unscaled[k];
         const Vector3 doubled{centre.x + 2 * (p.x - centre.x), p.y, centre.z + 2 * (p.z - centre.z)};
         ExpectNear(tiles[k]->GetTransform().GetPosition(), doubled, "tile " + std::to_string(k));
-        EXPECT_EQ(tiles[k]->GetTransform().localScale, Vector3(0.9f, 1, 0.8f));
+        EXPECT_EQ(tiles[k]->GetTransform().GetLocalScale(), Vector3(0.9f, 1, 0.8f));
         ExpectNear(tiles[k]->GetTransform().GetLossyScale(), {1.8f, 1, 1.6f}, "tile size " + std::to_string(k));
     }
 }

@@ -144,9 +144,9 @@ TEST_F(ColorChangerTest, KeptTilesGrowAreHighlightedAndEachStartsOneCheck) {
     EXPECT_EQ(PendingSteps(), 2u);
 
     Frames(6, 0.05f);  // 0.6 s: grown, and each check has reached the level controller
-    EXPECT_FLOAT_EQ(tiles[0]->GetTransform().localScale.z, 1.4f);
-    EXPECT_FLOAT_EQ(tiles[2]->GetTransform().localScale.z, 1.4f);
-    EXPECT_FLOAT_EQ(tiles[1]->GetTransform().localScale.z, 1.0f);
+    EXPECT_FLOAT_EQ(tiles[0]->GetTransform().GetLocalScale().z, 1.4f);
+    EXPECT_FLOAT_EQ(tiles[2]->GetTransform().GetLocalScale().z, 1.4f);
+    EXPECT_FLOAT_EQ(tiles[1]->GetTransform().GetLocalScale().z, 1.0f);
     EXPECT_EQ(PendingSteps(), 2u);
     scene->Destroy(level->GetComponent<LevelManager>());
     Frames(1, 0.05f);
@@ -202,7 +202,7 @@ TEST_F(PlayerColorTest, ThePlayersTileOfTheTargetColourStaysWithOneCheck) {
     Changer(level)->VanishAllLeftPlatform();
     Frames(36);  // 0.6 s
     for (int k = 0; k < 4; ++k) EXPECT_EQ(tiles[k]->GetGameObject()->activeSelf(), k == 3) << "tile " << k;
-    EXPECT_FLOAT_EQ(tiles[3]->GetTransform().localScale.z, 1.4f);
+    EXPECT_FLOAT_EQ(tiles[3]->GetTransform().GetLocalScale().z, 1.4f);
 }
 
 TEST_F(PlayerColorTest, ThePlayersTileOfAnotherColourGoesWithTheRest) {

@@ -164,8 +164,8 @@ TEST_F(LetterCounterTest, ArrivingKeepsOnlyTheLastTileGrowsItAndStartsOneCheck) 
     for (int k = 0; k < 4; ++k) EXPECT_EQ(tiles[k]->GetGameObject()->activeSelf(), k == 3) << "tile " << k;
     EXPECT_EQ(PendingSteps(), 1u);
     Frames(6, 0.05f);  // 0.6 s: grown, and the check waits in the level controller
-    EXPECT_FLOAT_EQ(tiles[3]->GetTransform().localScale.z, 1.5f);
-    EXPECT_FLOAT_EQ(tiles[0]->GetTransform().localScale.z, 1.0f);
+    EXPECT_FLOAT_EQ(tiles[3]->GetTransform().GetLocalScale().z, 1.5f);
+    EXPECT_FLOAT_EQ(tiles[0]->GetTransform().GetLocalScale().z, 1.0f);
     EXPECT_EQ(PendingSteps(), 1u);
     scene->Destroy(level->GetComponent<LevelManager>());
     Frames(1, 0.05f);

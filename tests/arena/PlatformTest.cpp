@@ -107,14 +107,14 @@ TEST_F(PlatformTest, ATileSwitchedOffLeavesItsHolderOnAndItsColliderLeavesTheWor
 
 TEST_F(PlatformTest, AWinningTileGrowsOnlyAlongItsDepth) {
     Platform* tile = MakeTile();
-    tile->GetTransform().localScale = {0.9f, 1, 0.9f};
+    tile->GetTransform().SetLocalScale({0.9f, 1, 0.9f});
     tile->ScaleCurrentPlatform(0.5f, 1.4f);
     Frames(15);
-    EXPECT_NEAR(tile->GetTransform().localScale.z, 0.9f + 0.5f * EaseValue(kDefaultEase, 0.5f), 1e-3);
+    EXPECT_NEAR(tile->GetTransform().GetLocalScale().z, 0.9f + 0.5f * EaseValue(kDefaultEase, 0.5f), 1e-3);
     Frames(15);
-    EXPECT_FLOAT_EQ(tile->GetTransform().localScale.z, 1.4f);
-    EXPECT_FLOAT_EQ(tile->GetTransform().localScale.x, 0.9f);
-    EXPECT_FLOAT_EQ(tile->GetTransform().localScale.y, 1.0f);
+    EXPECT_FLOAT_EQ(tile->GetTransform().GetLocalScale().z, 1.4f);
+    EXPECT_FLOAT_EQ(tile->GetTransform().GetLocalScale().x, 0.9f);
+    EXPECT_FLOAT_EQ(tile->GetTransform().GetLocalScale().y, 1.0f);
 }
 
 TEST_F(PlatformTest, TheLabelCountsOnlyWhenItReadsAsThatWholeNumber) {

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         control = MakeCamera(true);
         target = scene->CreateGameObject("LookAt");
-        target->transform.localPosition = {0, 0.6f, 0};
+        target->transform.SetLocalPosition({0, 0.6f, 0});
         control->lookAtPoint = Ref<GameObject>(target);
     }
     Vector3 CameraPosition() const { return camera->GetTransform().GetPosition(); }

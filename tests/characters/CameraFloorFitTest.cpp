@@ -16,7 +16,7 @@ public:
         control = MakeCamera();
         control->holdFloorCentred = true;
         follow = scene->CreateGameObject("Follow");
-        follow->transform.localPosition = {0.5f, 0.6f, -1};
+        follow->transform.SetLocalPosition({0.5f, 0.6f, -1});
         Configure(*virtualCamera);
     }
     void Configure(VirtualCamera& vc) const {

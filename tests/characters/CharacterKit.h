@@ -127,7 +127,7 @@ protected:
                           const std::string& tag = "Untagged") {
         GameObject* floor = scene->CreateGameObject("Floor");
         floor->tag = tag;
-        floor->transform.localPosition = centre;
+        floor->transform.SetLocalPosition(centre);
         // Sized before it is switched on: the collider makes its physics body when enabled.
         floor->SetActiveFlag(false);
         floor->AddComponent<BoxCollider>()->size = size;
@@ -140,8 +140,8 @@ protected:
     CameraControl* MakeCamera(bool withBrain = false) {
         GameObject* cam = scene->CreateGameObject("MainCamera");
         cam->tag = "MainCamera";
-        cam->transform.localPosition = {0, 9, -7};
-        cam->transform.localRotation = FromEuler({50, 0, 0});
+        cam->transform.SetLocalPosition({0, 9, -7});
+        cam->transform.SetLocalRotation(FromEuler({50, 0, 0}));
         camera = cam->AddComponent<Camera>();
         GameObject* rig = scene->CreateGameObject("VirtualCamera");
         virtualCamera = rig->AddComponent<VirtualCamera>();

@@ -285,8 +285,8 @@ TEST_F(EnemyAITest, PlayerColourTimeOutKeepsTilesOfRunnersOnTheirColour) {
     EXPECT_TRUE(tiles[0]->prohibitedToVanish);
     EXPECT_FALSE(tiles[1]->prohibitedToVanish);
     Frames(60);
-    EXPECT_GT(tiles[0]->GetTransform().localScale.z, 1.1f);
-    EXPECT_NEAR(tiles[1]->GetTransform().localScale.z, 1.0f, 1e-5f);
+    EXPECT_GT(tiles[0]->GetTransform().GetLocalScale().z, 1.1f);
+    EXPECT_NEAR(tiles[1]->GetTransform().GetLocalScale().z, 1.0f, 1e-5f);
 }
 
 TEST_F(EnemyAITest, StartAndStopAsAGroupWithOneException) {

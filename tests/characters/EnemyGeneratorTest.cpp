@@ -16,7 +16,7 @@ protected:
         MakeLevel(type);
         for (int i = 0; i < tileCount; ++i) {
             Platform* tile = AddTile({2.0f * (i % 4), 0, 2.0f * (i / 4)});
-            tile->GetTransform().localScale = {1, 0.6f, 1};
+            tile->GetTransform().SetLocalScale({1, 0.6f, 1});
         }
         picker = scene->CreateGameObject("Names")->AddComponent<RandomNameAndCountryPicker>();
         picker->m_textAsset = "Nora\nMax\nIvy";
@@ -255,9 +255,9 @@ TEST_F(EnemyGeneratorTest, PlayerInfoPairsAFlagWithItsCleanedName) {
 
 TEST_F(EnemyGeneratorTest, NameTagKeepsItsOffsetAndTransparencyOrStaysHidden) {
     GameObject* runner = scene->CreateGameObject("Runner");
-    runner->transform.localPosition = {1, 0, 1};
+    runner->transform.SetLocalPosition({1, 0, 1});
     GameObject* tagObject = scene->CreateGameObject("Tag");
-    tagObject->transform.localPosition = {1, 2, 1};
+    tagObject->transform.SetLocalPosition({1, 2, 1});
     CanvasGroup* group = tagObject->AddComponent<CanvasGroup>();
     auto indicator = std::make_unique<PlayerNameIndicator>();
     indicator->PlayerIndicator = Ref<CanvasGroup>(group);

@@ -102,7 +102,7 @@ protected:
     Platform* AddTile(const Vector3& at, Material* material = nullptr) {
         GameObject* o = scene->CreateGameObject("Tile" + std::to_string(tiles.size()), level);
         o->tag = "Platform";
-        o->transform.localPosition = at;
+        o->transform.SetLocalPosition(at);
         o->SetActiveFlag(false);
         o->AddComponent<BoxCollider>()->size = {1, 0.2f, 1};
         Platform* tile = o->AddComponent<Platform>();

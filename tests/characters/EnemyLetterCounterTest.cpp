@@ -218,7 +218,7 @@ TEST_F(EnemyLetterCounterTest, TheWinKeepsTheLastTileGrowsItAndStartsOneCheck) {
     for (int i = 0; i < 6; ++i) scene->Frame(0.05f);  // 0.3 s
     for (int k = 0; k < 4; ++k) EXPECT_EQ(tiles[k]->GetGameObject()->activeSelf(), k == 1) << "tile " << k;
     for (int i = 0; i < 6; ++i) scene->Frame(0.05f);  // 0.6 s: grown, check waiting in the controller
-    EXPECT_FLOAT_EQ(tiles[1]->GetTransform().localScale.z, 1.5f);
+    EXPECT_FLOAT_EQ(tiles[1]->GetTransform().GetLocalScale().z, 1.5f);
     EXPECT_EQ(Pending(), 1u);
     scene->Destroy(level->GetComponent<LevelManager>());
     scene->Frame(0.05f);

@@ -44,8 +44,8 @@ TEST_F(EnemyTest, PathIsFollowedInOrderAtTheConfiguredSpeed) {
     EXPECT_NEAR(e->GetTransform().GetPosition().z, 1.0f, 1e-4f);
     // The body stays under the root horizontally and faces its last leg (towards -x).
     Transform& body = e->enemyRb->GetTransform();
-    EXPECT_NEAR(body.localPosition.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(body.localPosition.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(body.GetLocalPosition().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(body.GetLocalPosition().z, 0.0f, 1e-4f);
     EXPECT_LT(body.Forward().x, -0.9f);
     EXPECT_NEAR(ToEuler(body.GetRotation()).x, 0.0f, 1e-3f);
 }
@@ -167,7 +167,7 @@ TEST_F(EnemyTest, WalkToTheFinalTileEndsWithTheRunnersWin) {
     EXPECT_NEAR(e->GetTransform().GetPosition().x, TilePos(1).x, 1e-4f);
     // The win grows the kept tile and dissolves the other one.
     Frames(40);
-    EXPECT_GT(tiles[1]->GetTransform().localScale.z, 1.1f);
+    EXPECT_GT(tiles[1]->GetTransform().GetLocalScale().z, 1.1f);
     Frames(120);
     EXPECT_FALSE(tiles[0]->GetGameObject()->activeSelf());
     EXPECT_TRUE(tiles[1]->GetGameObject()->activeSelf());
@@ -203,8 +203,8 @@ TEST_F(EnemyTest, ColourTrailAndNameTag) {
     e->GetTransform().SetRotation(FromEuler({0, 45, 0}));
     e->SetTrail(trail->GetComponent<ParticleSystem>());
     EXPECT_EQ(trail->GetParent(), e->trailParent.Get());
-    EXPECT_NEAR(Flat(trail->transform.localPosition).x, 0.0f, 1e-5f);
-    EXPECT_NEAR(trail->transform.localPosition.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(Flat(trail->transform.GetLocalPosition()).x, 0.0f, 1e-5f);
+    EXPECT_NEAR(trail->transform.GetLocalPosition().y, 0.0f, 1e-5f);
     const Quaternion q = trail->transform.GetRotation();
     EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-4f);
 

@@ -45,10 +45,10 @@ protected:
         rb = b->AddComponent<Rigidbody>();
         rb->freezeRotation = true;
         b->AddComponent<SphereCollider>()->radius = 0.25f;
-        b->transform.localPosition = {0, 5, 0};
+        b->transform.SetLocalPosition({0, 5, 0});
         b->SetActive(true);
         mover = scene->CreateGameObject("Mover");
-        mover->transform.localPosition = {1, 2, 3};
+        mover->transform.SetLocalPosition({1, 2, 3});
     }
 
     // The finger goes down at the press point, then moves in two frames to `to` through `via`.

@@ -49,9 +49,9 @@ protected:
         Tag t;
         GameObject* root = scene->CreateGameObject("Runner");
         t.body = scene->CreateGameObject("Body", root);
-        t.body->transform.localPosition = at;
+        t.body->transform.SetLocalPosition(at);
         t.object = scene->CreateGameObject("NameTag", root);
-        t.object->transform.localPosition = at + Vector3(0, 1.4f, 0);
+        t.object->transform.SetLocalPosition(at + Vector3(0, 1.4f, 0));
         CanvasGroup* group = t.object->AddComponent<CanvasGroup>();
         Text* text = t.object->AddComponent<Text>();
         text->text = name;
@@ -131,7 +131,7 @@ TEST_F(NameTagTest, ThePlateFitsTheNameAndLiesBehindIt) {
         EXPECT_GE(width, lastWidth) << c.name << ": a longer name, a wider plate";
         lastWidth = width;
         EXPECT_GT(width, PlayerNameIndicator::TextWidth(c.name) * 0.3f) << c.name;
-        EXPECT_NEAR(p.localPosition.x, 0, 1e-6f) << c.name << ": centred under the name";
+        EXPECT_NEAR(p.GetLocalPosition().x, 0, 1e-6f) << c.name << ": centred under the name";
         // Labels are drawn farthest first: the plate must be farther from the camera than its text,
         // even off to the side of the screen.
         const Vector3 eye = camera->GetTransform().GetPosition();

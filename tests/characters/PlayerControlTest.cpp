@@ -348,9 +348,9 @@ protected:
 TEST_F(TrailTest, NewTrailTakesTheOldOnesPlaceAndTheOldOneGoes) {
     GameObject* oldObject = oldTrail->GetGameObject();
     GameObject* parent = oldObject->GetParent();
-    const Vector3 localPosition = oldObject->transform.localPosition;
-    const Quaternion localRotation = oldObject->transform.localRotation;
-    const Vector3 localScale = oldObject->transform.localScale;
+    const Vector3 localPosition = oldObject->transform.GetLocalPosition();
+    const Quaternion localRotation = oldObject->transform.GetLocalRotation();
+    const Vector3 localScale = oldObject->transform.GetLocalScale();
     player->SetNewTrailColor(kit.redTrail);
     ParticleSystem* trail = player->playerTrail.Get();
     ASSERT_NE(trail, nullptr);
@@ -358,9 +358,9 @@ TEST_F(TrailTest, NewTrailTakesTheOldOnesPlaceAndTheOldOneGoes) {
     EXPECT_EQ(trail->startColor, Color(1, 0, 0));
     GameObject* copy = trail->GetGameObject();
     EXPECT_EQ(copy->GetParent(), parent);
-    ExpectNear(copy->transform.localPosition, localPosition, 1e-6f, "local position");
-    ExpectSameRotation(copy->transform.localRotation, localRotation, 1e-6f, "local rotation");
-    ExpectNear(copy->transform.localScale, localScale, 1e-6f, "local scale");
+    ExpectNear(copy->transform.GetLocalPosition(), localPosition, 1e-6f, "local position");
+    ExpectSameRotation(copy->transform.GetLocalRotation(), localRotation, 1e-6f, "local rotation");
+    ExpectNear(copy->transform.GetLocalScale(), localScale, 1e-6f, "local scale");
     // The authored trail pose, not the level object's: the copy really was moved over.
     ExpectNear(localScale, {2, 2, 2}, 1e-6f, "authored scale");
     Frames(1);
@@ -398,12 +398,12 @@ TEST_F(PlayerControlTest, ResetPutsTheRunnerBackForANewLevel) {
     GameObject* root = player->GetGameObject();
     root->transform.SetRotation(FromEuler({0, 90, 0}));
     player->PlayerInit();  // as authored: at (1, y, 2), turned a quarter
-    const Vector3 bodyLocal = body->GetTransform().localPosition;
+    const Vector3 bodyLocal = body->GetTransform().GetLocalPosition();
 
     // A level's worth of mess: moved, walked, fallen, drowned, frozen.
     root->transform.SetPosition({5, 1, 5});
     root->transform.SetRotation(FromEuler({0, 10, 0}));
-    body->GetTransform().localPosition = {3, -4, 1};
+    body->GetTransform().SetLocalPosition({3, -4, 1});
     player->PlayerProceedToFinalPlatfrom({4, 0, 4});
     player->isPlayerRun = player->isFalling = true;
     player->isPlayerAliwe = false;
@@ -412,7 +412,7 @@ TEST_F(PlayerControlTest, ResetPutsTheRunnerBackForANewLevel) {
 
     ExpectNear(root->transform.GetPosition(), {1, kStandHeight, 2}, 1e-5f, "root position");
     ExpectSameRotation(root->transform.GetRotation(), FromEuler({0, 90, 0}), 1e-6f, "root rotation");
-    ExpectNear(body->GetTransform().localPosition, bodyLocal, 1e-6f, "body back on the root");
+    ExpectNear(body->GetTransform().GetLocalPosition(), bodyLocal, 1e-6f, "body back on the root");
     ExpectNear(player->currentAim, Vectors::Zero, 0);
     EXPECT_FALSE(player->isPlayerRun);
     EXPECT_FALSE(player->isFalling);

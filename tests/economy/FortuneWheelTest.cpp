@@ -137,24 +137,24 @@ TEST_F(FortuneWheelTest, FixedOrderSpinForAnItemOffTheWheelStopsInSectorZero) {
 TEST_F(FortuneWheelTest, EntranceGrowsTheWheelThenHandsOverPointerAndButton) {
     RectTransform* group = wheel->allFortuneWheel.Get();
     GameObject* pointer = wheel->topSpinner->GetGameObject();
-    EXPECT_NEAR(group->GetTransform().localScale.x, 0, 1e-4f);
+    EXPECT_NEAR(group->GetTransform().GetLocalScale().x, 0, 1e-4f);
     EXPECT_FALSE(Spin()->interactable);
     EXPECT_EQ(pointer->GetParent(), group->GetGameObject());
     RunSeconds(1.0f);
-    EXPECT_NEAR(group->GetTransform().localScale.x, 1.1f, 1e-3f);
+    EXPECT_NEAR(group->GetTransform().GetLocalScale().x, 1.1f, 1e-3f);
     const Vector2 stop = pointer->GetComponent<RectTransform>()->anchoredPosition;
     EXPECT_NEAR(stop.x, 0, 1e-3f);
     EXPECT_NEAR(stop.y, 278, 1e-3f);
     EXPECT_FALSE(Spin()->interactable);
     RunSeconds(0.6f);
-    EXPECT_NEAR(group->GetTransform().localScale.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(group->GetTransform().GetLocalScale().x, 1.0f, 1e-4f);
     EXPECT_TRUE(Spin()->interactable);
     EXPECT_TRUE(wheel->wheelRoundsAppearence->IsPlaying());
     // Handed to the screen without a jump: the pointer stays where the rim put it.
     EXPECT_EQ(pointer->GetParent(), screen);
     EXPECT_EQ(Spin()->GetGameObject()->GetParent(), screen);
     Vector2 shown = CanvasPivotOf(pointer);
-    group->GetTransform().localScale = {0.5f, 0.5f, 1};  // the group no longer carries it
+    group->GetTransform().SetLocalScale({0.5f, 0.5f, 1});  // the group no longer carries it
     EXPECT_NEAR(CanvasPivotOf(pointer).x, shown.x, 1e-2f);
     EXPECT_NEAR(CanvasPivotOf(pointer).y, shown.y, 1e-2f);
 }
@@ -167,7 +167,7 @@ TEST_F(FortuneWheelTest, ShowingAgainMidSpinResetsAndReplaysTheEntrance) {
     screen->SetActive(false);
     screen->SetActive(true);
     EXPECT_FALSE(wheel->IsSpinning());
-    EXPECT_NEAR(wheel->allFortuneWheel->GetTransform().localScale.x, 0, 1e-4f);
+    EXPECT_NEAR(wheel->allFortuneWheel->GetTransform().GetLocalScale().x, 0, 1e-4f);
     EXPECT_FALSE(Spin()->interactable);
     // The unlock that the hidden screen dropped must not leave the player shut in.
     EXPECT_TRUE(Exit()->interactable);

@@ -65,40 +65,40 @@ ButtonScaler* MakeButton(Scene& scene) {
     b->MaxScale = {2, 3, 4};
     b->time = 1;
     b->Easing = kLinear;
-    o->transform.localScale = {5, 5, 5};
+    o->transform.SetLocalScale({5, 5, 5});
     return b;
 }
 
 TEST_F(InterfaceTest, StartScalingPulsesFromRestToMaxAndBackForever) {
     ButtonScaler* b = MakeButton(scene);
     b->StartScaling();
-    ExpectScale(b->GetTransform().localScale, b->StartScale, "at once");
+    ExpectScale(b->GetTransform().GetLocalScale(), b->StartScale, "at once");
     Run(8);
-    ExpectScale(b->GetTransform().localScale, Lerp3(b->StartScale, b->MaxScale, 0.5f), "half way out");
+    ExpectScale(b->GetTransform().GetLocalScale(), Lerp3(b->StartScale, b->MaxScale, 0.5f), "half way out");
     Run(8);
-    ExpectScale(b->GetTransform().localScale, b->MaxScale, "after one second");
+    ExpectScale(b->GetTransform().GetLocalScale(), b->MaxScale, "after one second");
     Run(12);
-    ExpectScale(b->GetTransform().localScale, Lerp3(b->MaxScale, b->StartScale, 0.75f), "coming back");
+    ExpectScale(b->GetTransform().GetLocalScale(), Lerp3(b->MaxScale, b->StartScale, 0.75f), "coming back");
     Run(4 + 32 * 5);
-    ExpectScale(b->GetTransform().localScale, b->StartScale, "many cycles later");
+    ExpectScale(b->GetTransform().GetLocalScale(), b->StartScale, "many cycles later");
 }
 
 // Growing from nothing uses InSine; the pulse that follows goes from MaxScale towards StartScale.
 TEST_F(InterfaceTest, StartScalingFromZeroGrowsThenPulsesFromMaxTowardsRest) {
     ButtonScaler* b = MakeButton(scene);
     b->StartScalingFromZero();
-    ExpectScale(b->GetTransform().localScale, Vector3(0, 0, 0), "at once");
+    ExpectScale(b->GetTransform().GetLocalScale(), Vector3(0, 0, 0), "at once");
     Run(8);
     const float inSineHalf = 1 - std::cos(0.5f * 3.14159265f / 2);
-    ExpectScale(b->GetTransform().localScale, b->MaxScale * inSineHalf, "half way up");
+    ExpectScale(b->GetTransform().GetLocalScale(), b->MaxScale * inSineHalf, "half way up");
     Run(8);
-    ExpectScale(b->GetTransform().localScale, b->MaxScale, "grown");
+    ExpectScale(b->GetTransform().GetLocalScale(), b->MaxScale, "grown");
     Run(8);
-    ExpectScale(b->GetTransform().localScale, Lerp3(b->MaxScale, b->StartScale, 0.5f), "pulsing down");
+    ExpectScale(b->GetTransform().GetLocalScale(), Lerp3(b->MaxScale, b->StartScale, 0.5f), "pulsing down");
     Run(8);
-    ExpectScale(b->GetTransform().localScale, b->StartScale, "at rest");
+    ExpectScale(b->GetTransform().GetLocalScale(), b->StartScale, "at rest");
     Run(16);
-    ExpectScale(b->GetTransform().localScale, b->MaxScale, "and out again");
+    ExpectScale(b->GetTransform().GetLocalScale(), b->MaxScale, "and out again");
 }
 
 // Restarting a pulse replaces the one that runs, so two never fight over the scale.
@@ -108,13 +108,13 @@ TEST_F(InterfaceTest, RestartingAPulseReplacesTheRunningOne) {
     Run(5);
     b->StartScaling();
     Run(8);
-    ExpectScale(b->GetTransform().localScale, Lerp3(b->StartScale, b->MaxScale, 0.5f), "only the new pulse");
+    ExpectScale(b->GetTransform().GetLocalScale(), Lerp3(b->StartScale, b->MaxScale, 0.5f), "only the new pulse");
     EXPECT_EQ(scene.Tweens().KillByTarget(&b->GetTransform()), 1);
 }
 
 UIScaler* MakeElement(Scene& scene, const Vector3& rest) {
     GameObject* o = scene.CreateGameObject("Element");
-    o->transform.localScale = rest;
+    o->transform.SetLocalScale(rest);
     o->SetActive(false);
     auto* u = o->AddComponent<UIScaler>();
     u->maxScale = {3, 3, 3};
@@ -129,18 +129,18 @@ TEST_F(InterfaceTest, AHiddenElementReturnsToExactlyItsScaleAtCreation) {
     UIScaler* u = MakeElement(scene, rest);
     ExpectScale(u->deffaultScale, rest, "captured");
     Run(7);
-    ASSERT_GT(u->GetTransform().localScale.x, rest.x);  // pulsing while shown
+    ASSERT_GT(u->GetTransform().GetLocalScale().x, rest.x);  // pulsing while shown
     u->GetGameObject()->SetActive(false);
-    EXPECT_EQ(u->GetTransform().localScale.x, rest.x);
-    EXPECT_EQ(u->GetTransform().localScale.y, rest.y);
-    EXPECT_EQ(u->GetTransform().localScale.z, rest.z);
+    EXPECT_EQ(u->GetTransform().GetLocalScale().x, rest.x);
+    EXPECT_EQ(u->GetTransform().GetLocalScale().y, rest.y);
+    EXPECT_EQ(u->GetTransform().GetLocalScale().z, rest.z);
     Run(10);  // nothing keeps animating it while hidden
-    EXPECT_EQ(u->GetTransform().localScale.y, rest.y);
+    EXPECT_EQ(u->GetTransform().GetLocalScale().y, rest.y);
 
     // Shown again, it pulses from its own scale.
     u->GetGameObject()->SetActive(true);
     Run(8);
-    ExpectScale(u->GetTransform().localScale, Lerp3(rest, u->maxScale, 0.5f), "pulsing again");
+    ExpectScale(u->GetTransform().GetLocalScale(), Lerp3(rest, u->maxScale, 0.5f), "pulsing again");
 }
 
 // Besides the pulse of every showing, one more starts a second after creation.

@@ -456,20 +456,20 @@ TEST_F(LvlUITest, LetterPulseGrowsTheWordAndReturnsItToItsScale) {
     StartLevel(LvlType::WordTask);
     GameObject* display = ui->word.Get();
     ui->wordInitScale = {1.5f, 1, 0.5f};
-    display->transform.localScale = ui->wordInitScale;
+    display->transform.SetLocalScale(ui->wordInitScale);
     ui->CorrectLetterEffect();
     scene.Frame(0.2f);
-    ExpectNear(display->transform.localScale, {1.7f, 1.2f, 0.7f}, "peak");
+    ExpectNear(display->transform.GetLocalScale(), {1.7f, 1.2f, 0.7f}, "peak");
     scene.Frame(0.1f);
-    ExpectNear(display->transform.localScale, {1.6f, 1.1f, 0.6f}, "half way back, linear");
+    ExpectNear(display->transform.GetLocalScale(), {1.6f, 1.1f, 0.6f}, "half way back, linear");
     scene.Frame(0.1f);
-    ExpectNear(display->transform.localScale, ui->wordInitScale, "back");
+    ExpectNear(display->transform.GetLocalScale(), ui->wordInitScale, "back");
 }
 
 TEST_F(LvlUITest, SecondPulseDoesNotStopTheFirstAndBothEndAtTheWordsScale) {
     StartLevel(LvlType::WordTask);
     GameObject* display = ui->word.Get();
-    const Vector3 rest = display->transform.localScale;
+    const Vector3 rest = display->transform.GetLocalScale();
     ui->CorrectLetterEffect();
     std::shared_ptr<Sequence> first = ui->wordLvl;
     scene.Frame(0.1f);
@@ -478,9 +478,9 @@ TEST_F(LvlUITest, SecondPulseDoesNotStopTheFirstAndBothEndAtTheWordsScale) {
     EXPECT_TRUE(first->IsActive()) << "the running pulse goes on";
     for (int i = 0; i < 12; ++i) {
         scene.Frame(0.05f);
-        EXPECT_LE(display->transform.localScale.x, rest.x + 0.2f + 1e-4f);
+        EXPECT_LE(display->transform.GetLocalScale().x, rest.x + 0.2f + 1e-4f);
     }
-    ExpectNear(display->transform.localScale, rest, "rest");
+    ExpectNear(display->transform.GetLocalScale(), rest, "rest");
 }
 
 TEST_F(LvlUITest, LevelStartStopsAPulseAndRestoresTheWord) {
@@ -489,12 +489,12 @@ TEST_F(LvlUITest, LevelStartStopsAPulseAndRestoresTheWord) {
     const Vector3 rest = ui->wordInitScale;
     ui->CorrectLetterEffect();
     scene.Frame(0.15f);
-    ASSERT_GT(display->transform.localScale.x, rest.x + 0.05f);
+    ASSERT_GT(display->transform.GetLocalScale().x, rest.x + 0.05f);
     StartLevel(LvlType::WordTask);
-    ExpectNear(display->transform.localScale, rest, "at the start");
+    ExpectNear(display->transform.GetLocalScale(), rest, "at the start");
     EXPECT_EQ(ui->wordLvl, nullptr);
     scene.Frame(0.1f);
-    ExpectNear(display->transform.localScale, rest, "after a frame");
+    ExpectNear(display->transform.GetLocalScale(), rest, "after a frame");
 }
 
 TEST_F(LvlUITest, CreationKeepsTheWordsScaleAndSwitchesTheProgressBarOn) {
@@ -502,7 +502,7 @@ TEST_F(LvlUITest, CreationKeepsTheWordsScaleAndSwitchesTheProgressBarOn) {
     hud->SetActive(false);
     auto* second = hud->AddComponent<LvlUI>();
     GameObject* display = scene.CreateGameObject("Word", hud);
-    display->transform.localScale = {2, 3, 1};
+    display->transform.SetLocalScale({2, 3, 1});
     GameObject* bar = scene.CreateGameObject("Bar", hud);
     bar->SetActive(false);
     second->word = display;

@@ -228,8 +228,8 @@ protected:
         Run(1);
         ++framesRun;
     }
-    static float ScaleOf(const Component* c) { return c->GetGameObject()->transform.localScale.x; }
-    static float ScaleOf(const GameObject* o) { return o->transform.localScale.x; }
+    static float ScaleOf(const Component* c) { return c->GetGameObject()->transform.GetLocalScale().x; }
+    static float ScaleOf(const GameObject* o) { return o->transform.GetLocalScale().x; }
     static bool Shown(const Component* c) { return c->GetGameObject()->activeSelf(); }
     // A pulsing button's scale leaves its start scale within a few frames.
     bool Pulsing(ButtonScaler* b) {

@@ -77,8 +77,8 @@ protected:
     }
     bool Shown(const Component* c) const { return c->GetGameObject()->activeSelf(); }
     static void ExpectNearScale(const GameObject* o, float scale) {
-        EXPECT_NEAR(o->transform.localScale.x, scale, 1e-4f) << o->name;
-        EXPECT_NEAR(o->transform.localScale.y, scale, 1e-4f) << o->name;
+        EXPECT_NEAR(o->transform.GetLocalScale().x, scale, 1e-4f) << o->name;
+        EXPECT_NEAR(o->transform.GetLocalScale().y, scale, 1e-4f) << o->name;
     }
     std::vector<bool> WornHats() const {
         std::vector<bool> worn;
@@ -268,11 +268,11 @@ TEST_F(SkinRevealerTest, AFullRevealPopsTheHatInOverAGlowUntilTheNextSkinStarts)
     EXPECT_TRUE(glow->activeSelf());
     EXPECT_TRUE(caption->activeSelf());
     EXPECT_TRUE(picture->activeSelf());
-    EXPECT_LT(picture->transform.localScale.x, 0.5f) << "the hat pops in from nothing";
-    EXPECT_LT(glow->transform.localScale.x, 0.5f);
+    EXPECT_LT(picture->transform.GetLocalScale().x, 0.5f) << "the hat pops in from nothing";
+    EXPECT_LT(glow->transform.GetLocalScale().x, 0.5f);
     Run(4);  // a quarter of a second: an overshooting ease has passed half-size by now
-    EXPECT_GT(picture->transform.localScale.x, 0.5f);
-    EXPECT_LT(caption->transform.localScale.x, picture->transform.localScale.x) << "the caption follows";
+    EXPECT_GT(picture->transform.GetLocalScale().x, 0.5f);
+    EXPECT_LT(caption->transform.GetLocalScale().x, picture->transform.GetLocalScale().x) << "the caption follows";
     Run(16);
     for (GameObject* o : {picture, glow, caption}) ExpectNearScale(o, 1);
 

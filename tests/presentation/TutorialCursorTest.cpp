@@ -525,7 +525,7 @@ protected:
         handRect = h->AddComponent<RectTransform>();
         handRect->anchor = {0, 0};
         GameObject* r = scene.CreateGameObject("Ring", h);
-        r->transform.localScale = {0, 0, 1};
+        r->transform.SetLocalScale({0, 0, 1});
         c->cursor = h;
         c->click = r;
         c->fixPosOnFinger = {10, -20, 0};
@@ -551,8 +551,8 @@ TEST_F(CursorTest, FollowsTheFingerAndDipsWithAGrowingRingOnAPress) {
     EXPECT_FLOAT_EQ(handRect->anchoredPosition.x, 280);
     EXPECT_FLOAT_EQ(handRect->anchoredPosition.y, 460);
     Run(4);  // 0.25 s: both 0.2 s moves are done
-    EXPECT_NEAR(ring->transform.localScale.x, 1.5f, 1e-4f);
-    EXPECT_NEAR(ring->transform.localScale.y, 1.5f, 1e-4f);
+    EXPECT_NEAR(ring->transform.GetLocalScale().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(ring->transform.GetLocalScale().y, 1.5f, 1e-4f);
     EXPECT_NEAR(TurnZ(hand->transform), 20, 1e-3f);
 
     finger.Move({270, 480});
@@ -563,20 +563,20 @@ TEST_F(CursorTest, FollowsTheFingerAndDipsWithAGrowingRingOnAPress) {
     finger.Up({270, 480});
     Run(4);  // 0.25 s: the hand is upright, the ring still shrinking (0.5 s)
     EXPECT_NEAR(TurnZ(hand->transform), 0, 1e-3f);
-    EXPECT_GT(ring->transform.localScale.x, 0.05f);
-    EXPECT_LT(ring->transform.localScale.x, 1.0f);
+    EXPECT_GT(ring->transform.GetLocalScale().x, 0.05f);
+    EXPECT_LT(ring->transform.GetLocalScale().x, 1.0f);
     Run(5);
-    EXPECT_NEAR(ring->transform.localScale.x, 0, 1e-4f);
+    EXPECT_NEAR(ring->transform.GetLocalScale().x, 0, 1e-4f);
 }
 
 TEST_F(CursorTest, AnimationCoefficientStretchesThePress) {
     Build(true, 2);
     finger.Down();
     Run(5);  // 0.3125 s of a 0.4 s press
-    EXPECT_LT(ring->transform.localScale.x, 1.49f);
-    EXPECT_GT(ring->transform.localScale.x, 1.0f);
+    EXPECT_LT(ring->transform.GetLocalScale().x, 1.49f);
+    EXPECT_GT(ring->transform.GetLocalScale().x, 1.0f);
     Run(2);
-    EXPECT_NEAR(ring->transform.localScale.x, 1.5f, 1e-4f);
+    EXPECT_NEAR(ring->transform.GetLocalScale().x, 1.5f, 1e-4f);
 }
 
 TEST_F(CursorTest, SwitchedOffItIsHiddenAndStaysPut) {
@@ -588,7 +588,7 @@ TEST_F(CursorTest, SwitchedOffItIsHiddenAndStaysPut) {
     finger.Down({100, 100});
     Run(5);
     EXPECT_EQ(handRect->anchoredPosition, before);
-    EXPECT_FLOAT_EQ(ring->transform.localScale.x, 0);
+    EXPECT_FLOAT_EQ(ring->transform.GetLocalScale().x, 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
         std::vector<HighlightState> out;
         for (const auto& h : vfx->highlightEffectContainer) {
             const VFXMeshLocator* locator = h->GetComponent<VFXMeshLocator>();
-            out.push_back({h->activeSelf(), h->transform.GetPosition(), h->transform.localScale,
+            out.push_back({h->activeSelf(), h->transform.GetPosition(), h->transform.GetLocalScale(),
                            locator ? locator->platform.Get() : nullptr, Particles(h)->simulationSpeed});
         }
         return out;
@@ -129,7 +129,7 @@ TEST_F(VFXManagerTest, HighlightSitsOnTheTileAndStaysOnTopWhileItGrows) {
     EXPECT_EQ(locator->centerPointVFX.Get(), tile->GetChild(0));
     EXPECT_EQ(locator->platformMesh.Get(), tile->GetComponent<MeshRenderer>());
     // Not a bonus level: the pool's own size.
-    ExpectNear(highlight->transform.localScale, Vector3(Kit::kHighlightScale), "scale");
+    ExpectNear(highlight->transform.GetLocalScale(), Vector3(Kit::kHighlightScale), "scale");
 
     // The centre point lies 0.25 along the tile's x and 0.5 along its y, which lies along world −z.
     Run(1);
@@ -137,7 +137,7 @@ TEST_F(VFXManagerTest, HighlightSitsOnTheTileAndStaysOnTopWhileItGrows) {
 
     // The tile grows along its local z, which points up: its top rises from 0.1 to 0.3.
     for (float z : {1.5f, 2.0f, 3.0f}) {
-        tile->transform.localScale.z = z;
+        tile->transform.SetLocalScale({tile->transform.GetLocalScale().x, tile->transform.GetLocalScale().y, z});
         Run(1);
         ExpectNear(highlight->transform.GetPosition(), {3.25f, 0.1f * z + 0.02f, -2.5f},
                    "scale z " + std::to_string(z));
@@ -270,7 +270,7 @@ TEST_F(VFXManagerTest, LevelStartReturnsEveryEffectToRest) {
     vfx->EmitConfetti();
     EXPECT_TRUE(vfx->confetti->IsPlaying());
     // A bonus level would have shrunk a highlight; the reset must give back the pool's size.
-    vfx->highlightEffectContainer[0]->transform.localScale = Vector3(1);
+    vfx->highlightEffectContainer[0]->transform.SetLocalScale(Vector3(1));
     Run(4);
 
     vfx->VFXToDeffault();
@@ -281,8 +281,8 @@ TEST_F(VFXManagerTest, LevelStartReturnsEveryEffectToRest) {
         ASSERT_NE(idle, nullptr) << "each highlight keeps its follower for the next use";
         EXPECT_EQ(idle->platform.Get(), nullptr) << "and it follows no tile";
         EXPECT_EQ(h->GetParent(), root);
-        ExpectNear(h->transform.localPosition, Vectors::Zero, "highlight position");
-        ExpectNear(h->transform.localScale, Vector3(Kit::kHighlightScale), "highlight scale");
+        ExpectNear(h->transform.GetLocalPosition(), Vectors::Zero, "highlight position");
+        ExpectNear(h->transform.GetLocalScale(), Vector3(Kit::kHighlightScale), "highlight scale");
         EXPECT_EQ(Particles(h)->simulationSpeed, 1);
         EXPECT_EQ(SecondChildParticles(h)->simulationSpeed, 1);
     }

@@ -35,7 +35,7 @@ TEST(ColourLevelTest, StandingOnOneOfSeveralTargetTilesWinsOnce) {
         bool red = ref->platformMaterial == reds[0]->platformMaterial;
         EXPECT_EQ(ref->GetGameObject()->activeSelf(), red);
         if (red) {
-            EXPECT_NEAR(ref->GetTransform().localScale.z, GameConfig::Instance()->GameSettings.targetScale, 1e-4);
+            EXPECT_NEAR(ref->GetTransform().GetLocalScale().z, GameConfig::Instance()->GameSettings.targetScale, 1e-4);
         }
     }
 }
@@ -70,7 +70,7 @@ TEST(ColourLevelTest, APlayerStillFallingAtTheCheckIsCheckedAgainAndTheWaterDeci
     // Deep water: the runner is still in the air when the first check runs.
     GameObject* water = g.GetScene().FindByName("Water");
     ASSERT_NE(water, nullptr);
-    water->transform.localPosition.y = -25;
+    water->transform.SetLocalPosition({water->transform.GetLocalPosition().x, -25, water->transform.GetLocalPosition().z});
     g.Play(ColourLevel(3, 3, {"Red", "Blue"}, {1, 8}, "Red"));
     ASSERT_TRUE(g.RunUntil([&] { return g.TaskRunning(); }, 3));
     g.StandOn(*g.TilesOf("Blue")[0]);

@@ -75,7 +75,7 @@ TEST_P(SumEndingTest, TheAnswerTilesStayAndThePlayersTileDecides) {
         EXPECT_EQ(ref->GetGameObject()->activeSelf(), answer);
         EXPECT_EQ(ref->letter->text, "");
         const float grown = GameConfig::Instance()->GameSettings.targetScale;
-        EXPECT_NEAR(ref->GetTransform().localScale.z, answer ? grown : 1.0f, 1e-4) << "only answers grow";
+        EXPECT_NEAR(ref->GetTransform().GetLocalScale().z, answer ? grown : 1.0f, 1e-4) << "only answers grow";
     }
     // A wrong tile under the player is neither kept nor given a check of its own.
     if (mine && !c.win) {

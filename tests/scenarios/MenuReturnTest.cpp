@@ -19,7 +19,7 @@ bool Decided() { return Singleton<LevelManager>::Instance()->isItFinish; }
 bool Pressable(GameObject* o) {
     if (!o || !o->activeInHierarchy()) return false;
     for (GameObject* g = o; g; g = g->GetParent())
-        if (g->transform.localScale.x <= 0) return false;
+        if (g->transform.GetLocalScale().x <= 0) return false;
     return true;
 }
 

@@ -99,9 +99,9 @@ TEST(ThemeLevelTest, TheTrophySpinsOnlyAfterAWinAndStaysBehindTheWinner) {
     ASSERT_TRUE(g.RunUntil([] { return Singleton<LevelManager>::Instance()->isItFinish; }, 8));
     g.Frames(30);
     ASSERT_TRUE(trophy->GetGameObject()->activeInHierarchy());
-    const Quaternion before = trophy->GetTransform().localRotation;
+    const Quaternion before = trophy->GetTransform().GetLocalRotation();
     g.Frames(30);
-    EXPECT_LT(std::abs(glm::dot(trophy->GetTransform().localRotation, before)), 0.9999f) << "it spins";
+    EXPECT_LT(std::abs(glm::dot(trophy->GetTransform().GetLocalRotation(), before)), 0.9999f) << "it spins";
     // Its anchor keeps the offset it had from the runner at the start, wherever the runner won.
     FollowObject* anchor = trophy->GetGameObject()->GetParent()->GetComponent<FollowObject>();
     ASSERT_NE(anchor, nullptr);

@@ -101,7 +101,7 @@ TEST(WordLevelTest, SteppingOnTheLettersInOrderWinsAndOnlyTheLastTileStays) {
     EXPECT_EQ(g.LogCount("GameManager - GameOver"), 0);
     EXPECT_TRUE(g.Player().isPlayerAliwe);
     for (auto& ref : g.Level().platformsInf) EXPECT_EQ(ref->GetGameObject()->activeSelf(), ref.Get() == t);
-    EXPECT_NEAR(t->GetTransform().localScale.z, GameConfig::Instance()->GameSettings.targetScale, 1e-4);
+    EXPECT_NEAR(t->GetTransform().GetLocalScale().z, GameConfig::Instance()->GameSettings.targetScale, 1e-4);
 }
 
 TEST(WordLevelTest, AOneLetterWordCompletesOnItsFirstTouch) {

@@ -33,8 +33,8 @@ protected:
     Camera* AddMainCamera(const Vector3& at, const Quaternion& rotation) {
         GameObject* cam = scene.CreateGameObject("Camera");
         cam->tag = "MainCamera";
-        cam->transform.localPosition = at;
-        cam->transform.localRotation = rotation;
+        cam->transform.SetLocalPosition(at);
+        cam->transform.SetLocalRotation(rotation);
         Camera* camera = cam->AddComponent<Camera>();
         camera->background = {0, 0, 0, 1};
         return camera;
@@ -46,7 +46,7 @@ protected:
     MeshRenderer* AddMesh(const std::string& name, const char* mesh, const Vector3& at, const Vector3& size,
                           Material& m) {
         GameObject* o = scene.CreateGameObject(name);
-        o->transform.localPosition = at;
+        o->transform.SetLocalPosition(at);
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = mesh;
         r->size = size;

@@ -99,9 +99,9 @@ void ApplyNodeFields(const json& node, GameObject* o, const std::string& file, c
             errors.Add(file, path + "tag", "expected a text");
     }
     Vector3 v;
-    if (ReadVec3(node, "position", v, file, path, errors)) o->transform.localPosition = v;
-    if (ReadVec3(node, "rotation", v, file, path, errors)) o->transform.localRotation = FromEuler(v);
-    if (ReadVec3(node, "scale", v, file, path, errors)) o->transform.localScale = v;
+    if (ReadVec3(node, "position", v, file, path, errors)) o->transform.SetLocalPosition(v);
+    if (ReadVec3(node, "rotation", v, file, path, errors)) o->transform.SetLocalRotation(FromEuler(v));
+    if (ReadVec3(node, "scale", v, file, path, errors)) o->transform.SetLocalScale(v);
     if (node.contains("active")) {
         if (node["active"].is_boolean())
             o->SetActiveFlag(node["active"].get<bool>());

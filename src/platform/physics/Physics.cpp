@@ -1,7 +1,6 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/assets/FieldReader.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
@@ -12,9 +11,6 @@ namespace {
 PhysicsSystem& SystemOf(const Component& c) { return c.GetScene().System<PhysicsSystem>(); }
 
 bool SameRotation(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) > 0.999999f; }
-
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 }  // namespace
 
 // ---- Collider ----
@@ -222,16 +218,13 @@ void PhysicsSystem::Watched::Record() {
     const Transform& t = *transform;
     parent = t.GetParent();
     parentStamp = parent ? parent->WorldStamp() : 0;
-    position = t.localPosition;
-    rotation = t.localRotation;
-    scale = t.localScale;
+    writes = t.Writes();
 }
 
 bool PhysicsSystem::Watched::Unchanged(ParentStamps& stamps) const {
     const Transform& t = *transform;
     const Transform* p = t.GetParent();
-    return p == parent && stamps.Of(p) == parentStamp && SameBits(t.localPosition, position) &&
-           SameBits(t.localRotation, rotation) && SameBits(t.localScale, scale);
+    return t.Writes() == writes && p == parent && stamps.Of(p) == parentStamp;
 }
 
 void PhysicsSystem::Watch(Collider* c) {
@@ -248,12 +241,16 @@ void PhysicsSystem::Watch(Collider* c) {
     w.registration = c->registration;
     w.Record();
     watched.push_back(w);
+    c->GetTransform().AddWatched(c, 1);
+    // A step's list of colliders to look at holds each watched one at most once.
+    if (due.capacity() < watched.capacity()) due.reserve(watched.capacity());
 }
 
 void PhysicsSystem::Unwatch(Collider* c) {
     if (c->watchSlot == Collider::kNotWatched) return;
     watched[c->watchSlot].collider = nullptr;
     c->watchSlot = Collider::kNotWatched;
+    c->GetTransform().AddWatched(c, -1);
     watchedUntidy = true;
 }
 
@@ -266,21 +263,44 @@ void PhysicsSystem::TidyWatched() {
     for (size_t i = 0; i < watched.size(); ++i) watched[i].collider->watchSlot = i;
 }
 
+void PhysicsSystem::Gather(const Transform& t) {
+    const GameObject& o = *t.GetGameObject();
+    auto take = [this](const Collider& c) {
+        Watched& w = watched[c.watchSlot];
+        if (w.gathered == gatherRound) return;
+        w.gathered = gatherRound;
+        due.push_back(c.watchSlot);
+    };
+    if (t.watchedOne)
+        take(*static_cast<const Collider*>(t.watchedOne));
+    else if (t.watchedHere != 0)
+        for (const auto& comp : o.Components())
+            if (auto* c = dynamic_cast<const Collider*>(comp.get()); c && c->watchSlot != Collider::kNotWatched) take(*c);
+    if (t.watchedBelow == t.watchedHere) return;
+    for (const GameObject* child : o.Children())
+        if (child->transform.watchedBelow != 0) Gather(child->transform);
+}
+
 void PhysicsSystem::PushPoses() {
-    // Game code moves objects by their transforms; bodies follow before the step. Nothing here
-    // moves a transform, so each is compared once however many colliders stand under it.
+    // Game code moves objects by their transforms; bodies follow before the step. Only colliders
+    // on or under a transform written since the last step can have moved; they are looked at in
+    // the order their bodies were made, which is the order Bullet must be handed their moves in.
     TidyWatched();
+    const std::vector<Transform*>& written = scene.WrittenTransforms();
+    if (written.empty()) return;
+    ++gatherRound;
+    due.clear();
+    for (const Transform* t : written)
+        if (t->watchedBelow != 0) Gather(*t);
+    scene.ClearWritten();
+    if (due.empty()) return;
+    std::sort(due.begin(), due.end());
+    // Nothing here moves a transform, so each is composed once however many colliders stand
+    // under it.
     const Transform::StillScope still;
     ParentStamps stamps;
-    // Each check waits on its transform's memory: asking for the transforms some places ahead
-    // lets the reads overlap. Their parents are few (the floor holds every tile) and stay in the
-    // cache.
-    constexpr size_t kAhead = 16;
-    const size_t count = watched.size();
-    for (size_t i = 0; i < std::min(kAhead, count); ++i) __builtin_prefetch(watched[i].transform);
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(watched[i + kAhead].transform);
-        Watched& w = watched[i];
+    for (const size_t slot : due) {
+        Watched& w = watched[slot];
         if (w.Unchanged(stamps)) continue;
         w.Record();
         Collider* c = w.collider;

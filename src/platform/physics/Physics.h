@@ -149,10 +149,11 @@ private:
     void Unwatch(Collider* c);
     // Closes the gaps colliders switched off have left and puts ones switched on back in order.
     void TidyWatched();
-    // Bodies follow transforms the game moved. The transforms keep their world pose composed, so a
-    // collider whose transform and ancestors stayed put costs a comparison of their local poses,
-    // not a matrix product.
+    // Bodies follow transforms the game moved: only those on the scene's list of written
+    // transforms, or under one, are looked at.
     void PushPoses();
+    // Adds the watched colliders on `t` and under it to the step's list.
+    void Gather(const Transform& t);
     void PullPoses();
     void DispatchContacts();
 
@@ -162,15 +163,11 @@ private:
     uint64_t lastRegistration = 0;
     std::vector<Collider*> rigidColliders;  // those with a rigid body, the only ones read back
     // The enabled colliders in the order their bodies were made, which is the order a step hands
-    // Bullet their moves in (and so what it does with them). Kept apart from the colliders
-    // themselves so that the check of thousands of unmoved tiles reads one record each in order;
-    // a collider switched off leaves a gap (no collider) until the next step closes it.
+    // Bullet their moves in (and so what it does with them). A collider switched off leaves a gap
+    // (no collider) until the next step closes it.
     //
-    // What a check compares is kept here too: the transform's local pose and its parent's world
-    // stamp as they were when its body last took its pose. Unchanged, they mean an unchanged world
-    // pose, so a check of an unmoved collider reads its transform's first cache line (the local
-    // pose and the parent) and this record, which the step walks in order, and not the
-    // transform's cached world pose.
+    // Each keeps what its transform was when its body last took its pose: the transform's write
+    // count and its parent's world stamp. Unchanged, they mean an unchanged world pose.
     // The world stamps of the parents a check reads, in a still scope: colliders side by side
     // mostly share one parent (the floor holds every tile), whose stamp is then read once.
     struct ParentStamps {
@@ -191,9 +188,8 @@ private:
         uint64_t registration = 0;
         const Transform* parent = nullptr;
         uint64_t parentStamp = 0;  // 0: no parent
-        Vector3 position{0, 0, 0};
-        Quaternion rotation{1, 0, 0, 0};
-        Vector3 scale{1, 1, 1};
+        uint32_t writes = 0;
+        uint32_t gathered = 0;  // the last step round that listed it
         // Takes the transform's present state.
         void Record();
         // Whether the transform is as last recorded; read in the open still scope.
@@ -201,6 +197,8 @@ private:
     };
     std::vector<Watched> watched;
     bool watchedUntidy = false;
+    std::vector<size_t> due;     // a step's places in `watched` to look at
+    uint32_t gatherRound = 0;
     // The step's new contacts, copied because callbacks may create and destroy bodies; kept so
     // that a step with contacts allocates nothing.
     struct NewContact {

@@ -10,7 +10,9 @@ namespace tf {
 
 GameObject::GameObject(Scene* s, std::string n) : scene(s) { name = std::move(n); }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (transform.listed) scene->UnlistWritten(&transform);
+}
 
 bool GameObject::IsComponentDestroyed(const Component* c) { return c->destroyed; }
 
@@ -36,7 +38,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent = newParent;
-    transform.parent = parent ? &parent->transform : nullptr;
+    transform.Reparent(parent ? &parent->transform : nullptr);
     if (parent) parent->children.push_back(this);
     ++scene->hierarchyVersion;
     RefreshActiveCache();
@@ -44,8 +46,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform.SetPosition(pos);
         transform.SetRotation(rot);
         Vector3 ps = parent ? parent->transform.GetLossyScale() : Vector3(1, 1, 1);
-        transform.localScale = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                                ps.z != 0 ? scale.z / ps.z : scale.z};
+        transform.SetLocalScale({ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                                 ps.z != 0 ? scale.z / ps.z : scale.z});
     }
     PropagateActivation(wasActive);
 }

@@ -59,6 +59,25 @@ Scene::~Scene() {
 
 uint64_t Scene::Generation() { return generation; }
 
+void Scene::ListWritten(Transform* t) {
+    written.push_back(t);
+    t->listed = static_cast<uint32_t>(written.size());
+}
+
+void Scene::UnlistWritten(Transform* t) {
+    const size_t at = t->listed - 1;
+    Transform* last = written.back();
+    written[at] = last;
+    last->listed = static_cast<uint32_t>(at + 1);
+    written.pop_back();
+    t->listed = 0;
+}
+
+void Scene::ClearWritten() {
+    for (Transform* t : written) t->listed = 0;
+    written.clear();
+}
+
 void* Scene::ObjectStore::Take() {
     Slot* slot = nullptr;
     if (!free.empty()) {
@@ -96,9 +115,13 @@ GameObject* Scene::CreateGameObject(const std::string& name, GameObject* parent)
         throw;
     }
     objects.push_back(std::unique_ptr<GameObject, ReturnToStore>(o, ReturnToStore{&store}));
+    // Each transform is listed at most once, so room for every object means writes never
+    // allocate.
+    if (written.capacity() < objects.capacity()) written.reserve(objects.capacity());
     o->sequence = nextObjectSequence++;
     if (parent) {
         o->parent = parent;
+        // Not a change to mark: the new transform has never been composed nor watched.
         o->transform.parent = &parent->transform;
         parent->children.push_back(o);
     }
@@ -282,7 +305,7 @@ void Scene::DestroyNow(GameObject* object) {
         auto& siblings = object->parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
         object->parent = nullptr;
-        object->transform.parent = nullptr;
+        object->transform.Reparent(nullptr);
     }
     anyDead = true;
 }

@@ -112,12 +112,19 @@ public:
     size_t ObjectCount() const;
     // Changes whenever an object changes parents: what caches chains of parents checks.
     uint64_t HierarchyVersion() const { return hierarchyVersion; }
+    // The transforms whose local pose or parent changed since the list was last cleared, each
+    // once, in no particular order: what the physics step looks under for colliders to move.
+    const std::vector<Transform*>& WrittenTransforms() const { return written; }
+    void ClearWritten();
     // Called by GameObject when a component is added to an already active object.
     void OnComponentAdded(Component* c);
     void SetActiveState(GameObject* object, bool on);
 
 private:
     friend class GameObject;
+    friend class Transform;
+    void ListWritten(Transform* t);
+    void UnlistWritten(Transform* t);
     // The started components one per-frame hook calls, in hook order (creation of their object,
     // then their place on it). Components started meanwhile wait in `arriving` and join when the
     // next pass begins, so a pass never sees its list change under it.
@@ -169,6 +176,7 @@ private:
         ObjectStore* store = nullptr;
         void operator()(GameObject* o) const;
     };
+    std::vector<Transform*> written;  // see WrittenTransforms; outlives `objects`
     ObjectStore store;  // outlives `objects`
     std::vector<std::unique_ptr<GameObject, ReturnToStore>> objects;  // creation order; dead ones dropped at frame end
     uint64_t nextObjectSequence = 1;

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace tf {
 
@@ -42,9 +43,7 @@ const Transform::WorldCache& Transform::Refresh() const {
     const Transform* p = parent;
     const WorldCache* up = p ? &p->World() : nullptr;
     c.stillScope = stillScope;
-    if (c.stamp != 0 && c.parent == p && c.parentStamp == (up ? up->stamp : 0) &&
-        SameBits(c.position, localPosition) && SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
-        return c;
+    if (c.stamp != 0 && c.writes == writes && c.parent == p && c.parentStamp == (up ? up->stamp : 0)) return c;
     Compose(up);
     return c;
 }
@@ -52,9 +51,7 @@ const Transform::WorldCache& Transform::Refresh() const {
 __attribute__((noinline)) void Transform::Compose(const WorldCache* up) const {
     WorldCache& c = cache;
     const Transform* p = parent;
-    c.position = localPosition;
-    c.rotation = localRotation;
-    c.scale = localScale;
+    c.writes = writes;
     c.parent = p;
     c.parentStamp = up ? up->stamp : 0;
     c.stamp = ++lastStamp;
@@ -68,6 +65,46 @@ __attribute__((noinline)) void Transform::Compose(const WorldCache* up) const {
         c.worldRotation = localRotation;
         c.lossyScale = localScale;
     }
+}
+
+void Transform::Written() {
+    ++writes;
+    if (listed == 0 && gameObject) gameObject->GetScene().ListWritten(this);
+}
+
+void Transform::SetLocalPosition(const Vector3& v) {
+    if (SameBits(v, localPosition)) return;
+    localPosition = v;
+    Written();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    if (SameBits(q, localRotation)) return;
+    localRotation = q;
+    Written();
+}
+
+void Transform::SetLocalScale(const Vector3& v) {
+    if (SameBits(v, localScale)) return;
+    localScale = v;
+    Written();
+}
+
+void Transform::AddWatched(Component* c, int32_t change) {
+    watchedHere += static_cast<uint32_t>(change);
+    // With two or more the collider left is not known: the components are searched.
+    watchedOne = change > 0 && watchedHere == 1 ? c : nullptr;
+    for (Transform* t = this; t; t = t->parent) t->watchedBelow += static_cast<uint32_t>(change);
+}
+
+void Transform::Reparent(Transform* p) {
+    if (p == parent) return;
+    if (watchedBelow != 0) {
+        for (Transform* t = parent; t; t = t->parent) t->watchedBelow -= watchedBelow;
+        for (Transform* t = p; t; t = t->parent) t->watchedBelow += watchedBelow;
+    }
+    parent = p;
+    Written();
 }
 
 const Matrix4& Transform::InverseOf(const WorldCache& c) const {
@@ -98,10 +135,10 @@ Vector3 Transform::GetPosition() const {
 void Transform::SetPosition(const Vector3& world) {
     const Transform* p = GetParent();
     if (!p) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
-    localPosition = Vector3(p->WorldToLocal() * Vector4(world, 1.0f));
+    SetLocalPosition(Vector3(p->WorldToLocal() * Vector4(world, 1.0f)));
 }
 
 Quaternion Transform::GetRotation() const {
@@ -111,13 +148,13 @@ Quaternion Transform::GetRotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
     const Transform* p = GetParent();
-    localRotation = p ? glm::normalize(glm::inverse(p->World().worldRotation) * world) : glm::normalize(world);
+    SetLocalRotation(p ? glm::normalize(glm::inverse(p->World().worldRotation) * world) : glm::normalize(world));
 }
 
 void Transform::SetRotation(const Quaternion& world, RotationSet& last) {
     const Transform* p = GetParent();
     if (!p) {
-        localRotation = glm::normalize(world);
+        SetLocalRotation(glm::normalize(world));
         return;
     }
     const Quaternion& up = p->World().worldRotation;
@@ -127,17 +164,17 @@ void Transform::SetRotation(const Quaternion& world, RotationSet& last) {
         last.world = world;
         last.local = glm::normalize(glm::inverse(up) * world);
     }
-    localRotation = last.local;
+    SetLocalRotation(last.local);
 }
 
 Vector3 Transform::SetPositionAndRead(const Vector3& world) {
     const Transform* p = GetParent();
     if (!p) {
-        localPosition = world;
+        SetLocalPosition(world);
         return localPosition;
     }
     const WorldCache& up = p->World();
-    localPosition = Vector3(p->InverseOf(up) * Vector4(world, 1.0f));
+    SetLocalPosition(Vector3(p->InverseOf(up) * Vector4(world, 1.0f)));
     return Vector3(up.matrix * Vector4(localPosition, 1.0f));
 }
 
@@ -145,16 +182,16 @@ void Transform::SetWorldPose(const Vector3& position, const Quaternion& rotation
                              Quaternion& nowRotation) {
     const Transform* p = GetParent();
     if (!p) {
-        localPosition = position;
-        localRotation = glm::normalize(rotation);
+        SetLocalPosition(position);
+        SetLocalRotation(glm::normalize(rotation));
         nowPosition = localPosition;
         nowRotation = localRotation;
         return;
     }
     // Nothing below changes the parent, so its composition read once serves all four steps.
     const WorldCache& up = p->World();
-    localPosition = Vector3(p->InverseOf(up) * Vector4(position, 1.0f));
-    localRotation = glm::normalize(glm::inverse(up.worldRotation) * rotation);
+    SetLocalPosition(Vector3(p->InverseOf(up) * Vector4(position, 1.0f)));
+    SetLocalRotation(glm::normalize(glm::inverse(up.worldRotation) * rotation));
     nowPosition = Vector3(up.matrix * Vector4(localPosition, 1.0f));
     nowRotation = glm::normalize(up.worldRotation * localRotation);
 }

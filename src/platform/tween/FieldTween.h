@@ -1,8 +1,9 @@
 // Tweens of one field of a scene object or component reached through a weak handle, so that a
 // tween outliving its object (destroyed with a level, say) neither reads nor writes freed memory.
 // The field is named by a member pointer (&RectTransform::anchoredPosition), by an accessor that
-// returns a reference to it (kLocalScale, or a lambda for a field further in), or by a getter and
-// setter pair of member functions. Owner and target are set on the result as for any tween.
+// returns a reference to it (a lambda for a field further in), by a transform field read and
+// written through the transform (kLocalScale), or by a getter and setter pair of member functions.
+// Owner and target are set on the result as for any tween.
 #pragma once
 
 #include <functional>
@@ -45,10 +46,28 @@ std::shared_ptr<Tween> TweenValue(TweenManager& tweens, Get get, Set set, const 
 
 }  // namespace detail
 
-// The transform fields a tween drives most, for any object, component or transform.
-inline constexpr auto kLocalScale = [](auto& x) -> Vector3& { return detail::TransformOf(x).localScale; };
-inline constexpr auto kLocalRotation = [](auto& x) -> Quaternion& { return detail::TransformOf(x).localRotation; };
-inline constexpr auto kLocalPosition = [](auto& x) -> Vector3& { return detail::TransformOf(x).localPosition; };
+// A transform field read and written through its getter and setter (the transform notes what
+// changed), for any object, component or transform: called, it reads the field; Set writes it.
+template <class V, const V& (Transform::*Get)() const, void (Transform::*Put)(const V&)>
+struct TransformField {
+    template <class X>
+    V operator()(X& x) const {
+        return (detail::TransformOf(x).*Get)();
+    }
+    template <class X>
+    void Set(X& x, const V& value) const {
+        (detail::TransformOf(x).*Put)(value);
+    }
+};
+template <class A>
+inline constexpr bool kIsTransformField = false;
+template <class V, const V& (Transform::*Get)() const, void (Transform::*Put)(const V&)>
+inline constexpr bool kIsTransformField<TransformField<V, Get, Put>> = true;
+
+// The transform fields a tween drives most.
+inline constexpr TransformField<Vector3, &Transform::GetLocalScale, &Transform::SetLocalScale> kLocalScale{};
+inline constexpr TransformField<Quaternion, &Transform::GetLocalRotation, &Transform::SetLocalRotation> kLocalRotation{};
+inline constexpr TransformField<Vector3, &Transform::GetLocalPosition, &Transform::SetLocalPosition> kLocalPosition{};
 
 // Drives the field `access` reaches in the object behind `handle` to `end` over `duration`
 // seconds. Once the object is gone the tween writes nothing; one that starts after it went starts
@@ -56,14 +75,19 @@ inline constexpr auto kLocalPosition = [](auto& x) -> Vector3& { return detail::
 template <class T, class Access, class V = detail::FieldOf<T, Access>>
 std::shared_ptr<Tween> TweenField(TweenManager& tweens, const Ref<T>& handle, Access access,
                                   const std::type_identity_t<V>& end, float duration) {
-    static_assert(std::is_lvalue_reference_v<std::invoke_result_t<Access&, T&>>,
+    static_assert(kIsTransformField<Access> || std::is_lvalue_reference_v<std::invoke_result_t<Access&, T&>>,
                   "the accessor returns a reference to the field it tweens");
     auto get = [handle, access, end]() -> V {
         T* object = handle.Get();
         return object ? V(std::invoke(access, *object)) : end;
     };
     auto set = [handle, access](const V& value) {
-        if (T* object = handle.Get()) std::invoke(access, *object) = value;
+        if (T* object = handle.Get()) {
+            if constexpr (kIsTransformField<Access>)
+                access.Set(*object, value);
+            else
+                std::invoke(access, *object) = value;
+        }
     };
     return detail::TweenValue<V>(tweens, std::move(get), std::move(set), end, duration);
 }

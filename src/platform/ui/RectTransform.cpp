@@ -47,7 +47,7 @@ CanvasMap MapOf(const RectTransform& rt) {
     CanvasMap up;
     Vector2 parentSize = parent ? parent->Size() : CurrentCanvasSize(rt);
     if (parent) up = MapOf(*parent);
-    const Vector3 s3 = rt.GetTransform().localScale;
+    const Vector3 s3 = rt.GetTransform().GetLocalScale();
     const Vector2 own{s3.x, s3.y};
     CanvasMap m;
     m.scale = up.scale * own;

@@ -71,7 +71,7 @@ TEST_F(TemplateTest, FieldsAndReferencesAreSetBeforeAwake) {
     ASSERT_NE(o, nullptr);
     Probe* p = o->GetComponent<Probe>();
     EXPECT_EQ(o->tag, "Platform");
-    EXPECT_EQ(o->transform.localPosition, Vector3(1, 2, 3));
+    EXPECT_EQ(o->transform.GetLocalPosition(), Vector3(1, 2, 3));
     EXPECT_EQ(p->count, 4);
     EXPECT_FLOAT_EQ(p->speed, 1.5f);
     EXPECT_EQ(p->label, "hi");
@@ -110,7 +110,7 @@ TEST_F(TemplateTest, NestedTemplatesKeepTheirOwnPathsAndCanBeRenamed) {
     ASSERT_TRUE(errors.Empty()) << errors.Joined();
     GameObject* inner = o->FindChild("Renamed");
     ASSERT_NE(inner, nullptr);
-    EXPECT_EQ(inner->transform.localPosition.x, 5);
+    EXPECT_EQ(inner->transform.GetLocalPosition().x, 5);
     EXPECT_EQ(inner->GetComponent<Probe>()->target.Get(), inner->FindChild("Deep"));
     EXPECT_EQ(o->GetComponent<Probe>()->target.Get(), inner->FindChild("Deep"));
 }

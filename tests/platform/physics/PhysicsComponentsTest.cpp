@@ -2,9 +2,11 @@
 // objects leave the world, contacts and trigger enters reach the components on both objects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/physics/Physics.h"
+#include "platform/tween/FieldTween.h"
 
 namespace tf {
 namespace {
@@ -27,7 +29,7 @@ protected:
     GameObject* Tile(const Vector3& at) {
         GameObject* t = scene.CreateGameObject("Tile");
         t->tag = "Platform";
-        t->transform.localPosition = at;
+        t->transform.SetLocalPosition(at);
         auto box = std::make_unique<BoxCollider>();
         box->size = {1, 0.2f, 1};
         t->AttachComponentSilently(std::move(box));
@@ -36,7 +38,7 @@ protected:
     }
     GameObject* Runner(const Vector3& at) {
         GameObject* r = scene.CreateGameObject("Runner");
-        r->transform.localPosition = at;
+        r->transform.SetLocalPosition(at);
         // Fields are set before the collider goes live, as a template does.
         auto rb = std::make_unique<Rigidbody>();
         rb->freezeRotation = true;
@@ -80,7 +82,7 @@ TEST_F(PhysicsComponentsTest, FirstContactReachesBothObjectsOnce) {
 
 TEST_F(PhysicsComponentsTest, TriggerVolumeReportsTheEnteringBodyAndDoesNotStopIt) {
     GameObject* water = scene.CreateGameObject("Water");
-    water->transform.localPosition = {0, -3, 0};
+    water->transform.SetLocalPosition({0, -3, 0});
     auto box = std::make_unique<BoxCollider>();
     box->size = {20, 1, 20};
     box->isTrigger = true;
@@ -123,7 +125,7 @@ TEST_F(PhysicsComponentsTest, GrowingATileGrowsItsCollider) {
     scene.Frame(1 / 60.f);
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 2, 0.8f}, {0, -1, 0}, hit));
-    tile->transform.localScale = {1, 1, 2};
+    tile->transform.SetLocalScale({1, 1, 2});
     scene.Frame(0.02f);
     ASSERT_TRUE(Physics::Raycast({0, 2, 0.8f}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject, tile);
@@ -135,7 +137,7 @@ TEST_F(PhysicsComponentsTest, ATileGrownWhileSwitchedOffComesBackAtItsNewSize) {
     tile->SetParent(holder, true);
     scene.Frame(0.02f);
     tile->SetActive(false);
-    holder->transform.localScale = {1, 1, 3};
+    holder->transform.SetLocalScale({1, 1, 3});
     scene.Frame(0.02f);
     tile->SetActive(true);
     RaycastHit hit;
@@ -150,12 +152,12 @@ TEST_F(PhysicsComponentsTest, MovingOrScalingAParentMovesTheCollidersBelowIt) {
     scene.Frame(0.02f);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
-    holder->transform.localPosition = {3, 0, 0};
+    holder->transform.SetLocalPosition({3, 0, 0});
     scene.Frame(0.02f);
     EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit));
     ASSERT_TRUE(Physics::Raycast({3, 2, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject, tile);
-    holder->transform.localScale = {1, 1, 3};
+    holder->transform.SetLocalScale({1, 1, 3});
     scene.Frame(0.02f);
     EXPECT_TRUE(Physics::Raycast({3, 2, 1.2f}, {0, -1, 0}, hit));
 }
@@ -186,14 +188,14 @@ TEST_F(PhysicsComponentsTest, ASharedParentMovedWhileOneTileWasOffMovesBothOnceI
     b->SetParent(holder, true);
     scene.Frame(0.02f);
     a->SetActive(false);
-    holder->transform.localPosition = {4, 0, 0};
+    holder->transform.SetLocalPosition({4, 0, 0});
     scene.Frame(0.02f);  // b sees the move alone
     EXPECT_EQ(HitBelow(4, 2), b);
     a->SetActive(true);
     scene.Frame(0.02f);
     EXPECT_EQ(HitBelow(4, 0), a);
     EXPECT_EQ(HitBelow(0, 0), nullptr);
-    holder->transform.localPosition = {8, 0, 0};  // and both follow the next move
+    holder->transform.SetLocalPosition({8, 0, 0});  // and both follow the next move
     scene.Frame(0.02f);
     EXPECT_EQ(HitBelow(8, 0), a);
     EXPECT_EQ(HitBelow(8, 2), b);
@@ -209,31 +211,61 @@ TEST_F(PhysicsComponentsTest, ATileFollowsEveryChangeOfItsWorldPoseAndNothingEls
     scene.Frame(0.02f);
     // A quarter of a square's width past its edge is inside it once it is turned by 45 degrees.
     ASSERT_EQ(HitBelow(0.6f, 0), nullptr);
-    tile->transform.localRotation = FromEuler({0, 45, 0});
+    tile->transform.SetLocalRotation(FromEuler({0, 45, 0}));
     scene.Frame(0.02f);
     EXPECT_EQ(HitBelow(0.6f, 0), tile) << "a turn alone";
 
-    top->transform.localPosition = {0, 0, 6};
+    top->transform.SetLocalPosition({0, 0, 6});
     scene.Frame(0.02f);
     EXPECT_EQ(HitBelow(0, 6), tile) << "a move of the grandparent";
     EXPECT_EQ(HitBelow(0, 0), nullptr);
 
     // Moved and put back within one frame: read in between, so its world pose was composed anew.
-    holder->transform.localPosition = {3, 0, 0};
+    holder->transform.SetLocalPosition({3, 0, 0});
     EXPECT_EQ(tile->transform.GetPosition().x, 3);
-    holder->transform.localPosition = {0, 0, 0};
+    holder->transform.SetLocalPosition({0, 0, 0});
     scene.Frame(0.02f);
     EXPECT_EQ(HitBelow(0, 6), tile) << "a move undone";
     EXPECT_EQ(HitBelow(3, 6), nullptr);
-    holder->transform.localPosition = {3, 0, 0};
+    holder->transform.SetLocalPosition({3, 0, 0});
     scene.Frame(0.02f);
     EXPECT_EQ(HitBelow(3, 6), tile) << "the next move after it";
+}
+
+// A tween writes the transform as game code does, so the collider follows it: its holder's
+// position, scale or turn driven to a new value takes the tile along.
+TEST_F(PhysicsComponentsTest, ATileFollowsATweenOfItsHoldersTransform) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> start;
+        Vector2 newlyCovered;  // (x, z) under the tile only once the tween is done
+    };
+    auto tween = [this](auto field, auto to) {
+        return [this, field, to](GameObject* h) { TweenField(scene.Tweens(), Ref<GameObject>(h), field, to, 0.1f); };
+    };
+    const Case cases[] = {
+        {"position", tween(kLocalPosition, Vector3(4, 0, 0)), {4, 0}},
+        {"scale", tween(kLocalScale, Vector3(1, 1, 3)), {0, 1.2f}},
+        {"rotation", tween(kLocalRotation, FromEuler({0, 45, 0})), {0.6f, 0}},
+    };
+    for (const Case& c : cases) {
+        GameObject* holder = scene.CreateGameObject("Holder");
+        GameObject* tile = Tile({0, 0, 0});
+        tile->SetParent(holder, true);
+        scene.Frame(0.02f);
+        ASSERT_EQ(HitBelow(c.newlyCovered.x, c.newlyCovered.y), nullptr) << c.what;
+        c.start(holder);
+        Run(0.2f);
+        EXPECT_EQ(HitBelow(c.newlyCovered.x, c.newlyCovered.y), tile) << c.what;
+        scene.DestroyImmediate(holder);
+        scene.Frame(0.02f);
+    }
 }
 
 TEST_F(PhysicsComponentsTest, AReparentedTileFollowsItsNewParentAndOutlivesTheOldOne) {
     GameObject* oldParent = scene.CreateGameObject("Old");
     GameObject* newParent = scene.CreateGameObject("New");
-    newParent->transform.localPosition = {0, 0, 5};
+    newParent->transform.SetLocalPosition({0, 0, 5});
     GameObject* tile = Tile({0, 0, 0});
     tile->SetParent(oldParent, true);
     scene.Frame(0.02f);
@@ -243,7 +275,7 @@ TEST_F(PhysicsComponentsTest, AReparentedTileFollowsItsNewParentAndOutlivesTheOl
     scene.Frame(0.02f);  // the old parent is freed at the end of a frame
     EXPECT_EQ(HitBelow(0, 5), tile);
     EXPECT_EQ(HitBelow(0, 0), nullptr);
-    newParent->transform.localPosition = {3, 0, 5};
+    newParent->transform.SetLocalPosition({3, 0, 5});
     scene.Frame(0.02f);
     EXPECT_EQ(HitBelow(3, 5), tile);
 }
@@ -251,7 +283,7 @@ TEST_F(PhysicsComponentsTest, AReparentedTileFollowsItsNewParentAndOutlivesTheOl
 TEST_F(PhysicsComponentsTest, AColliderUnderAFallingBodyFallsWithIt) {
     GameObject* runner = Runner({0, 3, 0});
     GameObject* hat = scene.CreateGameObject("Hat", runner);
-    hat->transform.localPosition = {0, 1.2f, 0};  // clear of the capsule's top at 1.0
+    hat->transform.SetLocalPosition({0, 1.2f, 0});  // clear of the capsule's top at 1.0
     auto box = std::make_unique<BoxCollider>();
     box->size = {0.4f, 0.2f, 0.4f};
     hat->AttachComponentSilently(std::move(box));
@@ -275,7 +307,7 @@ TEST_F(PhysicsComponentsTest, TilesSwitchedOffOnAndDestroyedInAnyOrderEachKeepFo
     scene.Frame(0.02f);
     auto moveAll = [&](float z) {
         for (GameObject* t : tiles)
-            if (t) t->transform.localPosition.z = z;
+            if (t) t->transform.SetLocalPosition({t->transform.GetLocalPosition().x, t->transform.GetLocalPosition().y, z});
         scene.Frame(0.02f);
     };
     auto expectAt = [&](float z, const char* when) {

@@ -53,13 +53,13 @@ TEST_F(FieldTweenTest, MemberAccessorAndPropertyFormsDriveTheirField) {
     EXPECT_FLOAT_EQ(gauge->tint.r, 1);  // only the named component of the colour moves
     EXPECT_FLOAT_EQ(gauge->level, 4);
     EXPECT_EQ(gauge->writes, 1);
-    EXPECT_FLOAT_EQ(object->transform.localScale.y, 2);
-    EXPECT_NEAR(ToEuler(object->transform.localRotation).y, 45, 1e-3f);
+    EXPECT_FLOAT_EQ(object->transform.GetLocalScale().y, 2);
+    EXPECT_NEAR(ToEuler(object->transform.GetLocalRotation()).y, 45, 1e-3f);
 
     Advance(0.5f);
     EXPECT_EQ(gauge->offset, Vector2(4, -2));
     EXPECT_EQ(gauge->level, 8);
-    EXPECT_EQ(object->transform.localScale, Vector3(3, 3, 3));
+    EXPECT_EQ(object->transform.GetLocalScale(), Vector3(3, 3, 3));
 }
 
 TEST_F(FieldTweenTest, DestroyedObjectIsNeitherReadNorWritten) {
@@ -106,10 +106,10 @@ TEST_F(FieldTweenTest, OwnerAndTargetKillIt) {
     EXPECT_FALSE(byTarget->IsActive());
 
     const Vector2 offset = gauge->offset;
-    const Vector3 scale = object->transform.localScale;
+    const Vector3 scale = object->transform.GetLocalScale();
     Advance(1);
     EXPECT_EQ(gauge->offset, offset);
-    EXPECT_EQ(object->transform.localScale, scale);
+    EXPECT_EQ(object->transform.GetLocalScale(), scale);
     EXPECT_FALSE(byOwner->IsComplete());
 }
 

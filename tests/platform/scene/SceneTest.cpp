@@ -119,7 +119,7 @@ TEST_F(SceneTest, ObjectsMadeWhereOthersWereDestroyedKeepTheirOwnState) {
     auto make = [&](int count) {
         for (int i = 0; i < count; ++i, ++made) {
             GameObject* o = scene.CreateGameObject("object " + std::to_string(made));
-            o->transform.localPosition = {static_cast<float>(made), 0, 0};
+            o->transform.SetLocalPosition({static_cast<float>(made), 0, 0});
             live.push_back(o);
         }
     };
@@ -145,7 +145,7 @@ TEST_F(SceneTest, ObjectsMadeWhereOthersWereDestroyedKeepTheirOwnState) {
     std::sort(rooms.begin(), rooms.end());
     EXPECT_EQ(std::adjacent_find(rooms.begin(), rooms.end()), rooms.end()) << "two live objects share a room";
     for (GameObject* o : live) {
-        const int n = static_cast<int>(o->transform.localPosition.x);
+        const int n = static_cast<int>(o->transform.GetLocalPosition().x);
         EXPECT_EQ(o->name, "object " + std::to_string(n));
         EXPECT_EQ(scene.FindByName(o->name), o);
     }
@@ -263,18 +263,74 @@ TEST_F(SceneTest, TweensOwnedByADestroyedComponentStop) {
 TEST(TransformTest, WorldPoseComposesThroughParents) {
     Scene scene;
     GameObject* holder = scene.CreateGameObject("Holder");
-    holder->transform.localPosition = {1, 0, 1};
-    holder->transform.localScale = {2, 1, 2};
+    holder->transform.SetLocalPosition({1, 0, 1});
+    holder->transform.SetLocalScale({2, 1, 2});
     GameObject* tile = scene.CreateGameObject("Tile");
     tile->transform.SetPosition({2, 0, 3});
     tile->SetParent(holder, true);
     EXPECT_NEAR(tile->transform.GetPosition().x, 2, 1e-5);
     EXPECT_NEAR(tile->transform.GetPosition().z, 3, 1e-5);
     // Scaling the holder scales the tile's offset from it.
-    holder->transform.localScale = {4, 1, 4};
+    holder->transform.SetLocalScale({4, 1, 4});
     EXPECT_NEAR(tile->transform.GetPosition().x, 1 + 2 * 1.0f, 1e-5);
     EXPECT_NEAR(tile->transform.GetPosition().z, 1 + 2 * 2.0f, 1e-5);
     EXPECT_NEAR(tile->transform.GetLossyScale().x, 2, 1e-5);
+}
+
+// Every way of writing a transform counts as a change and lists it with its scene once, whatever
+// else was written; a write of the value already held changes nothing; the list forgets an object
+// destroyed while on it.
+TEST(TransformTest, WritesAreCountedAndListedOnceAndRepeatsAreNot) {
+    Scene scene;
+    GameObject* holder = scene.CreateGameObject("Holder");
+    GameObject* o = scene.CreateGameObject("O", holder);
+    Transform& t = o->transform;
+    auto listed = [&](const Transform& x) {
+        const auto& w = scene.WrittenTransforms();
+        return std::count(w.begin(), w.end(), &x);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"local position", [&] { t.SetLocalPosition({1, 2, 3}); }, true},
+        {"same local position", [&] { t.SetLocalPosition({1, 2, 3}); }, false},
+        {"local rotation", [&] { t.SetLocalRotation(FromEuler({0, 30, 0})); }, true},
+        {"local scale", [&] { t.SetLocalScale({2, 2, 2}); }, true},
+        {"same local scale", [&] { t.SetLocalScale({2, 2, 2}); }, false},
+        {"local euler angles", [&] { t.SetLocalEulerAngles({0, 60, 0}); }, true},
+        {"world position", [&] { t.SetPosition({5, 0, 5}); }, true},
+        {"world rotation", [&] { t.SetRotation(FromEuler({0, 90, 0})); }, true},
+        {"world pose", [&] {
+             Vector3 p;
+             Quaternion q;
+             t.SetWorldPose({1, 1, 1}, FromEuler({0, 10, 0}), p, q);
+         }, true},
+        {"position and read", [&] { t.SetPositionAndRead({2, 1, 2}); }, true},
+        {"new parent", [&] { o->SetParent(nullptr, false); }, true},
+        {"same parent", [&] { o->SetParent(nullptr, false); }, false},
+    };
+    for (const Case& c : cases) {
+        scene.ClearWritten();
+        const uint32_t before = t.Writes();
+        c.write();
+        c.write();  // a second write keeps it listed once
+        EXPECT_EQ(t.Writes() != before, c.changes) << c.what;
+        EXPECT_EQ(listed(t), c.changes ? 1 : 0) << c.what;
+    }
+    // Objects on the list may go before it is taken: it then holds only those still alive.
+    scene.ClearWritten();
+    GameObject* gone = scene.CreateGameObject("Gone");
+    gone->transform.SetLocalPosition({1, 0, 0});
+    holder->transform.SetLocalPosition({0, 0, 1});
+    t.SetLocalPosition({0, 1, 0});
+    scene.Destroy(gone);
+    scene.Frame(0.02f);  // freed at the frame's end
+    EXPECT_EQ(scene.WrittenTransforms().size(), 2u);
+    EXPECT_EQ(listed(holder->transform), 1);
+    EXPECT_EQ(listed(t), 1);
 }
 
 // The combined writes give bit for bit what the separate setters and getters give, under no
@@ -283,12 +339,12 @@ TEST(TransformTest, CombinedWritesMatchTheSeparateStepsBitForBit) {
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
     Scene scene;
     GameObject* outer = scene.CreateGameObject("Outer");
-    outer->transform.localPosition = {0.3f, -1.7f, 2.9f};
-    outer->transform.localRotation = FromEuler({10, 33, -7});
-    outer->transform.localScale = {1.5f, 0.7f, 1.1f};
+    outer->transform.SetLocalPosition({0.3f, -1.7f, 2.9f});
+    outer->transform.SetLocalRotation(FromEuler({10, 33, -7}));
+    outer->transform.SetLocalScale({1.5f, 0.7f, 1.1f});
     GameObject* inner = scene.CreateGameObject("Inner", outer);
-    inner->transform.localPosition = {-0.4f, 0.25f, 0.6f};
-    inner->transform.localRotation = FromEuler({0, -71, 4});
+    inner->transform.SetLocalPosition({-0.4f, 0.25f, 0.6f});
+    inner->transform.SetLocalRotation(FromEuler({0, -71, 4}));
     for (GameObject* parent : {static_cast<GameObject*>(nullptr), outer, inner}) {
         GameObject* a = scene.CreateGameObject("A", parent);
         GameObject* b = scene.CreateGameObject("B", parent);
@@ -302,14 +358,14 @@ TEST(TransformTest, CombinedWritesMatchTheSeparateStepsBitForBit) {
             Vector3 gotPosition;
             Quaternion gotRotation;
             b->transform.SetWorldPose(p, q, gotPosition, gotRotation);
-            EXPECT_TRUE(same(a->transform.localPosition, b->transform.localPosition)) << i;
-            EXPECT_TRUE(same(a->transform.localRotation, b->transform.localRotation)) << i;
+            EXPECT_TRUE(same(a->transform.GetLocalPosition(), b->transform.GetLocalPosition())) << i;
+            EXPECT_TRUE(same(a->transform.GetLocalRotation(), b->transform.GetLocalRotation())) << i;
             EXPECT_TRUE(same(wantPosition, gotPosition)) << i;
             EXPECT_TRUE(same(wantRotation, gotRotation)) << i;
             const Vector3 moved = p + Vector3(0.013f, 0, -0.021f);
             a->transform.SetPosition(moved);
             EXPECT_TRUE(same(a->transform.GetPosition(), b->transform.SetPositionAndRead(moved))) << i;
-            EXPECT_TRUE(same(a->transform.localPosition, b->transform.localPosition)) << i;
+            EXPECT_TRUE(same(a->transform.GetLocalPosition(), b->transform.GetLocalPosition())) << i;
         }
     }
 }
@@ -321,11 +377,11 @@ TEST(TransformTest, SettingARotationAgainAnswersForWhatChangedSince) {
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
     Scene scene;
     GameObject* holder = scene.CreateGameObject("Holder");
-    holder->transform.localRotation = FromEuler({0, 25, 0});
+    holder->transform.SetLocalRotation(FromEuler({0, 25, 0}));
     GameObject* tag = scene.CreateGameObject("Tag", holder);
     GameObject* plain = scene.CreateGameObject("Plain", holder);
     GameObject* other = scene.CreateGameObject("Other");
-    other->transform.localRotation = FromEuler({5, -40, 0});
+    other->transform.SetLocalRotation(FromEuler({5, -40, 0}));
     GameObject* beside = scene.CreateGameObject("Beside", other);
     const Quaternion facing = FromEuler({12, 200, 3});
     Transform::RotationSet last;
@@ -339,9 +395,9 @@ TEST(TransformTest, SettingARotationAgainAnswersForWhatChangedSince) {
     const Case cases[] = {
         {"first", [] {}, tag, facing},
         {"again", [] {}, tag, facing},
-        {"local rotation written straight", [&] { tag->transform.localRotation = IdentityRotation(); }, tag, facing},
-        {"parent turned", [&] { holder->transform.localRotation = FromEuler({0, 80, 0}); }, tag, facing},
-        {"parent turned back", [&] { holder->transform.localRotation = FromEuler({0, 25, 0}); }, tag, facing},
+        {"local rotation written straight", [&] { tag->transform.SetLocalRotation(IdentityRotation()); }, tag, facing},
+        {"parent turned", [&] { holder->transform.SetLocalRotation(FromEuler({0, 80, 0})); }, tag, facing},
+        {"parent turned back", [&] { holder->transform.SetLocalRotation(FromEuler({0, 25, 0})); }, tag, facing},
         {"another rotation", [] {}, tag, FromEuler({0, 10, 0})},
         {"another transform, another parent", [] {}, beside, FromEuler({0, 10, 0})},
         {"the first again", [] {}, tag, facing},
@@ -351,7 +407,7 @@ TEST(TransformTest, SettingARotationAgainAnswersForWhatChangedSince) {
         c.object->transform.SetRotation(c.world, last);
         plain->SetParent(c.object->GetParent(), false);
         plain->transform.SetRotation(c.world);
-        EXPECT_TRUE(same(c.object->transform.localRotation, plain->transform.localRotation)) << c.what;
+        EXPECT_TRUE(same(c.object->transform.GetLocalRotation(), plain->transform.GetLocalRotation())) << c.what;
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(ButtonTest, AButtonInsideACollapsedModuleCannotBeHitUntilItGrows) {
     GameObject* module = scene.CreateGameObject("Module", canvas);
     auto* mrt = module->AddComponent<RectTransform>();
     mrt->sizeDelta = {800, 800};
-    module->transform.localScale = {0, 0, 1};
+    module->transform.SetLocalScale({0, 0, 1});
     int presses = 0;
     GameObject* o = scene.CreateGameObject("Claim", module);
     auto* rt = o->AddComponent<RectTransform>();
@@ -92,7 +92,7 @@ TEST_F(ButtonTest, AButtonInsideACollapsedModuleCannotBeHitUntilItGrows) {
     rt->CanvasRect(min, size);
     EXPECT_EQ(size, Vector2(0, 0));
     // Grown to 1.5 about the module's centre: the button grows with it, still centred.
-    module->transform.localScale = {1.5f, 1.5f, 1};
+    module->transform.SetLocalScale({1.5f, 1.5f, 1});
     rt->CanvasRect(min, size);
     EXPECT_NEAR(size.x, 600, 1e-3);
     EXPECT_NEAR(min.x + size.x / 2, 540, 1e-3);
