@@ -3,6 +3,7 @@
 // a mesh is placed (mirrored, turned).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,59 @@ TEST(MeshWindingTest, ClosedShapesWindEveryFaceOutwards) {
     MeshData quad;
     ASSERT_TRUE(MeshBuilder::Build("quad", {1, 1, 0}, 0, quad));
     EXPECT_FALSE(quad.closed) << "a flat quad is seen from both sides";
+}
+
+// Whether the ray from `from` along `dir` passes through triangle (a, b, c) ahead of its start.
+bool RayHits(const Vector3& from, const Vector3& dir, const Vector3& a, const Vector3& b, const Vector3& c) {
+    const Vector3 e1 = b - a, e2 = c - a, p = glm::cross(dir, e2);
+    const float det = glm::dot(e1, p);
+    if (std::fabs(det) < 1e-12f) return false;
+    const Vector3 s = from - a;
+    const float u = glm::dot(s, p) / det;
+    if (u < 0 || u > 1) return false;
+    const Vector3 q = glm::cross(s, e1);
+    const float v = glm::dot(dir, q) / det;
+    if (v < 0 || u + v > 1) return false;
+    return glm::dot(e2, q) / det > 0;
+}
+
+// The triangles a whole opaque copy leaves out must be ones it always hides: each must be shut in
+// by what is still drawn, so every way out of it crosses a drawn face. A shape of one convex part
+// leaves nothing out.
+TEST(MeshWindingTest, TrianglesLeftOutOfAWholeCopyAreShutInByTheDrawnOnes) {
+    for (const Shape& s : kClosedShapes) {
+        SCOPED_TRACE(std::string(s.kind) + " " + std::to_string(s.sides));
+        MeshData m;
+        ASSERT_TRUE(MeshBuilder::Build(s.kind, s.size, s.sides, m));
+        ASSERT_LE(m.solidIndices, m.indices.size());
+        ASSERT_EQ(m.solidIndices % 3, 0u);
+        if (s.convex) {
+            EXPECT_EQ(m.solidIndices, m.indices.size());
+        }
+    }
+    MeshData runner;
+    ASSERT_TRUE(MeshBuilder::Build("runner", {0.5f, 1, 0.5f}, 0, runner));
+    const size_t hidden = (runner.indices.size() - runner.solidIndices) / 3;
+    EXPECT_GT(hidden, runner.indices.size() / 3 / 10) << "the eyes' backs and the overlap of head and body";
+    std::vector<Vector3> ways;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z)
+                if (x || y || z) ways.push_back(glm::normalize(Vector3(x, y, z) + Vector3(0.013f, 0.007f, 0.011f)));
+    auto at = [&](size_t index) { return runner.vertices[runner.indices[index]].position; };
+    int open = 0;
+    for (size_t t = runner.solidIndices; t < runner.indices.size(); t += 3) {
+        const Vector3 centre = (at(t) + at(t + 1) + at(t + 2)) / 3.0f;
+        for (const Vector3& from : {centre, glm::mix(at(t), centre, 0.02f), glm::mix(at(t + 1), centre, 0.02f),
+                                    glm::mix(at(t + 2), centre, 0.02f)})
+            for (const Vector3& way : ways) {
+                bool shut = false;
+                for (size_t k = 0; k < runner.solidIndices && !shut; k += 3)
+                    shut = RayHits(from, way, at(k), at(k + 1), at(k + 2));
+                open += !shut;
+            }
+    }
+    EXPECT_EQ(open, 0) << "a left-out triangle can be seen past the drawn ones";
 }
 
 // A red ball inside a larger white box, seen from above as the game's camera sees a tile: the

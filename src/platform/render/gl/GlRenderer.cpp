@@ -564,6 +564,10 @@ int GlRenderer::BuildMesh(const MeshRenderer& r) {
     }
     gl.BindVertexArray(0);
     gpu.count = static_cast<int>(data.indices.size());
+    // A mesh that never said which of its triangles a whole copy needs draws them all.
+    gpu.solidCount = data.solidIndices > 0 && data.solidIndices <= data.indices.size()
+                         ? static_cast<int>(data.solidIndices)
+                         : gpu.count;
     gpu.closed = data.closed;
     if (!data.vertices.empty()) {
         gpu.boundsMin = gpu.boundsMax = data.vertices.front().position;
@@ -606,7 +610,9 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     background = camera ? camera->background : Color(0.1f, 0.1f, 0.12f, 1);
     gl.ClearColor(background.r, background.g, background.b, 1);
     gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil with depth, though nothing uses it: a packed depth-stencil buffer is then cleared in
+    // one plain fill, where depth alone has to keep each pixel's stencil bits.
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     if (camera) {
         SetUpCamera(*camera, width, height);
@@ -716,8 +722,9 @@ void GlRenderer::DrawMeshes(Scene& scene) {
     auto drawOpaque = [&](const MeshDraw& d) {
         if (!use(d.variant)) return;
         const GpuMesh& mesh = meshSlots[static_cast<size_t>(d.mesh)];
-        SetFaceCulling(mesh.closed && !(d.variant & kDissolveVariant), (d.variant & kMirroredDraw) != 0);
-        DrawInstances(mesh, d.first, d.count);
+        const bool whole = !(d.variant & kDissolveVariant);
+        SetFaceCulling(mesh.closed && whole, (d.variant & kMirroredDraw) != 0);
+        DrawInstances(mesh, d.first, d.count, whole);
     };
     // Opaque things write depth, so their order changes nothing on screen; the water, which lies
     // under everything and fills the screen, goes last, so that its ripples are worked out only
@@ -741,7 +748,7 @@ void GlRenderer::DrawMeshes(Scene& scene) {
             gl.DepthMask(GL_FALSE);
             SetFaceCulling(false, false);
         }
-        if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count);
+        if (use(d.variant)) DrawInstances(meshSlots[static_cast<size_t>(d.mesh)], d.first, d.count, false);
     }
     SetFaceCulling(false, false);
     gl.BindVertexArray(0);
@@ -765,7 +772,7 @@ void GlRenderer::SetFaceCulling(bool cull, bool mirrored) {
     cullState = state;
 }
 
-void GlRenderer::DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count) {
+void GlRenderer::DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count, bool whole) {
     gl.BindVertexArray(mesh.vao);
     // The instance buffer is still bound to GL_ARRAY_BUFFER; the attributes read from `first` on.
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
@@ -779,7 +786,8 @@ void GlRenderer::DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t cou
                                at(offsetof(MeshInstance, normal) + c * sizeof(Vector3)));
     gl.VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
     gl.VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, params)));
-    gl.DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    gl.DrawElementsInstanced(GL_TRIANGLES, whole ? mesh.solidCount : mesh.count, GL_UNSIGNED_INT, nullptr,
+                             static_cast<GLsizei>(count));
     ++stats.drawCalls;
     ++stats.meshDraws;
     stats.meshInstances += static_cast<int>(count);

@@ -76,6 +76,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
+        int solidCount = 0;  // of them, what a whole opaque copy can show (MeshData::solidIndices)
         Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of its vertices, in its own space
         bool closed = false;  // its faces turned away from the camera are always hidden
     };
@@ -132,7 +133,8 @@ private:
 
     void SetUpCamera(const Camera& camera, int width, int height);
     void DrawMeshes(Scene& scene);
-    void DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count);
+    // `whole`: a copy without holes drawn opaque, which leaves out the triangles it always hides.
+    void DrawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count, bool whole);
     // Back faces are skipped on closed meshes seen whole; a dissolving one shows its inside through
     // its holes and a see-through one its far side, so those draw both.
     void SetFaceCulling(bool cull, bool mirrored);

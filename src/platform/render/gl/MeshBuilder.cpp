@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <utility>
 
@@ -12,6 +13,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kRoundSegments = 24;
 constexpr int kStacks = 12;  // even: the capsule splits at the equator
+// Indices of a lathed sphere (kStacks bands of quads) and of a capsule (one band more, the straight part).
+constexpr size_t kSphereIndices = kStacks * kRoundSegments * 6, kCapsuleIndices = (kStacks + 1) * kRoundSegments * 6;
 
 uint32_t Base(const MeshData& m) { return static_cast<uint32_t>(m.vertices.size()); }
 
@@ -84,6 +87,71 @@ void FaceOutwards(MeshData& m) {
     }
 }
 
+// One convex part of a shape: its faces' planes (outwards by their vertex normals, as
+// FaceOutwards turns them) and a ball around it, which rules most points out at once.
+struct ConvexPart {
+    size_t first, end;  // its triangles' indices
+    std::vector<Vector4> planes;  // outward unit normal and offset
+    Vector3 centre{0, 0, 0};
+    float reach = 0;
+
+    ConvexPart(const MeshData& m, size_t from, size_t to) : first(from), end(to) {
+        for (size_t i = first; i < end; ++i) centre += m.vertices[m.indices[i]].position;
+        centre /= static_cast<float>(end - first);
+        for (size_t i = first; i < end; ++i) reach = std::max(reach, glm::length(m.vertices[m.indices[i]].position - centre));
+        for (size_t t = first; t + 2 < end; t += 3) {
+            const MeshVertex& a = m.vertices[m.indices[t]];
+            const MeshVertex& b = m.vertices[m.indices[t + 1]];
+            const MeshVertex& c = m.vertices[m.indices[t + 2]];
+            Vector3 n = glm::cross(b.position - a.position, c.position - a.position);
+            const float area = glm::length(n);
+            if (area < 1e-12f) continue;  // the collapsed ring at a pole bounds nothing
+            n /= area;
+            if (glm::dot(n, a.normal + b.normal + c.normal) < 0) n = -n;
+            planes.emplace_back(n, glm::dot(n, a.position));
+        }
+    }
+    // Inside, clear of every face by `margin`.
+    bool Holds(const Vector3& p, float margin) const {
+        if (glm::length(p - centre) >= reach) return false;
+        for (const Vector4& plane : planes)
+            if (glm::dot(Vector3(plane), p) - plane.w > -margin) return false;
+        return true;
+    }
+};
+
+// Moves the triangles that lie wholly inside another of the shape's convex parts (the index
+// ranges in `ranges`) behind the others, and says where they start. Seen from outside, any point
+// inside a convex part is behind that part's own surface, so a depth-tested opaque copy never
+// shows them; leaving them out spares a software rasteriser thousands of tiny triangles.
+void SinkHidden(MeshData& m, const std::vector<std::pair<size_t, size_t>>& ranges, float margin) {
+    std::vector<ConvexPart> parts;
+    for (const auto& [from, to] : ranges) parts.emplace_back(m, from, to);
+    // Whether vertex v lies in part p, worked out once for each: 0 not yet known, 1 in, 2 out.
+    std::vector<uint8_t> in(m.vertices.size() * parts.size(), 0);
+    auto holds = [&](size_t p, uint32_t v) {
+        uint8_t& known = in[v * parts.size() + p];
+        if (!known) known = parts[p].Holds(m.vertices[v].position, margin) ? 1 : 2;
+        return known == 1;
+    };
+    std::vector<uint32_t> solid, hidden;
+    for (size_t part = 0; part < parts.size(); ++part)
+        for (size_t t = parts[part].first; t + 2 < parts[part].end; t += 3) {
+            bool inside = false;
+            for (size_t other = 0; other < parts.size() && !inside; ++other) {
+                if (other == part) continue;
+                inside = true;
+                for (size_t k = 0; k < 3 && inside; ++k) inside = holds(other, m.indices[t + k]);
+            }
+            std::vector<uint32_t>& into = inside ? hidden : solid;
+            into.insert(into.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(t),
+                        m.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+        }
+    m.solidIndices = solid.size();
+    solid.insert(solid.end(), hidden.begin(), hidden.end());
+    m.indices = std::move(solid);
+}
+
 }  // namespace
 
 bool MeshBuilder::Build(const std::string& kind, const Vector3& size, int sides, MeshData& out) {
@@ -109,6 +177,14 @@ bool MeshBuilder::Build(const std::string& kind, const Vector3& size, int sides,
     }
     FaceOutwards(out);
     out.closed = kind != "quad";
+    if (kind == "runner") {
+        // Body, head and the two eyes are convex parts, made in that order.
+        const size_t b = kCapsuleIndices, h = kSphereIndices;
+        SinkHidden(out, {{0, b}, {b, b + h}, {b + h, b + 2 * h}, {b + 2 * h, b + 3 * h}},
+                   1e-4f * std::max(size.x, size.y));
+    } else {
+        out.solidIndices = out.indices.size();
+    }
     return true;
 }
 

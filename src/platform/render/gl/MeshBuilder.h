@@ -22,6 +22,11 @@ struct MeshData {
     // outside), so the renderer can skip the faces of a closed shape turned away from the camera.
     std::vector<uint32_t> indices;
     bool closed = false;  // no face of it can be seen from behind (all but the flat quad)
+    // The first `solidIndices` indices are all a whole, opaque copy can show: the triangles after
+    // them lie wholly inside another convex part of the same shape (the runner's eyes sunk into
+    // its head, the head and body where they overlap), where the depth test always hides them.
+    // Only a copy with holes in it or one seen through draws them. 0: none left out, all drawn.
+    size_t solidIndices = 0;
 };
 
 class MeshBuilder {
