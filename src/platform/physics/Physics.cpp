@@ -216,15 +216,15 @@ void PhysicsSystem::Unregister(Collider* c) {
 
 void PhysicsSystem::Watched::Record() {
     const Transform& t = *transform;
-    parent = t.GetParent();
+    const Transform* parent = t.GetParent();
     parentStamp = parent ? parent->WorldStamp() : 0;
     writes = t.Writes();
 }
 
 bool PhysicsSystem::Watched::Unchanged(ParentStamps& stamps) const {
+    // A change of parent counts as a write of the transform.
     const Transform& t = *transform;
-    const Transform* p = t.GetParent();
-    return t.Writes() == writes && p == parent && stamps.Of(p) == parentStamp;
+    return t.Writes() == writes && stamps.Of(t.GetParent()) == parentStamp;
 }
 
 void PhysicsSystem::Watch(Collider* c) {

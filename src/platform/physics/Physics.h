@@ -186,7 +186,6 @@ private:
         const Transform* transform = nullptr;
         Collider* collider = nullptr;
         uint64_t registration = 0;
-        const Transform* parent = nullptr;
         uint64_t parentStamp = 0;  // 0: no parent
         uint32_t writes = 0;
         uint32_t gathered = 0;  // the last step round that listed it

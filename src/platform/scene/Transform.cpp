@@ -43,16 +43,15 @@ const Transform::WorldCache& Transform::Refresh() const {
     const Transform* p = parent;
     const WorldCache* up = p ? &p->World() : nullptr;
     c.stillScope = stillScope;
-    if (c.stamp != 0 && c.writes == writes && c.parent == p && c.parentStamp == (up ? up->stamp : 0)) return c;
+    // A change of parent counts as a write, so the count and the parent's stamp say it all.
+    if (c.stamp != 0 && c.writes == writes && c.parentStamp == (up ? up->stamp : 0)) return c;
     Compose(up);
     return c;
 }
 
 __attribute__((noinline)) void Transform::Compose(const WorldCache* up) const {
     WorldCache& c = cache;
-    const Transform* p = parent;
     c.writes = writes;
-    c.parent = p;
     c.parentStamp = up ? up->stamp : 0;
     c.stamp = ++lastStamp;
     c.hasInverse = false;

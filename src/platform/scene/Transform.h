@@ -103,7 +103,6 @@ private:
         uint64_t stillScope = 0;  // the still scope in which it was last found current
         uint64_t stamp = 0;       // 0: never composed
         uint64_t parentStamp = 0;
-        const Transform* parent = nullptr;
         uint32_t writes = 0;  // the transform's write count it was composed at
         Matrix4 matrix{1.0f};
         Quaternion worldRotation{1, 0, 0, 0};

@@ -59,11 +59,6 @@ struct TransformField {
         (detail::TransformOf(x).*Put)(value);
     }
 };
-template <class A>
-inline constexpr bool kIsTransformField = false;
-template <class V, const V& (Transform::*Get)() const, void (Transform::*Put)(const V&)>
-inline constexpr bool kIsTransformField<TransformField<V, Get, Put>> = true;
-
 // The transform fields a tween drives most.
 inline constexpr TransformField<Vector3, &Transform::GetLocalScale, &Transform::SetLocalScale> kLocalScale{};
 inline constexpr TransformField<Quaternion, &Transform::GetLocalRotation, &Transform::SetLocalRotation> kLocalRotation{};
@@ -75,15 +70,16 @@ inline constexpr TransformField<Vector3, &Transform::GetLocalPosition, &Transfor
 template <class T, class Access, class V = detail::FieldOf<T, Access>>
 std::shared_ptr<Tween> TweenField(TweenManager& tweens, const Ref<T>& handle, Access access,
                                   const std::type_identity_t<V>& end, float duration) {
-    static_assert(kIsTransformField<Access> || std::is_lvalue_reference_v<std::invoke_result_t<Access&, T&>>,
-                  "the accessor returns a reference to the field it tweens");
+    constexpr bool kWritesThroughSet = requires(const Access& a, T& object, const V& value) { a.Set(object, value); };
+    static_assert(kWritesThroughSet || std::is_lvalue_reference_v<std::invoke_result_t<Access&, T&>>,
+                  "the accessor returns a reference to the field it tweens, or writes it with Set");
     auto get = [handle, access, end]() -> V {
         T* object = handle.Get();
         return object ? V(std::invoke(access, *object)) : end;
     };
     auto set = [handle, access](const V& value) {
         if (T* object = handle.Get()) {
-            if constexpr (kIsTransformField<Access>)
+            if constexpr (kWritesThroughSet)
                 access.Set(*object, value);
             else
                 std::invoke(access, *object) = value;

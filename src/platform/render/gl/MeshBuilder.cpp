@@ -13,8 +13,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kRoundSegments = 24;
 constexpr int kStacks = 12;  // even: the capsule splits at the equator
-// Indices of a lathed sphere (kStacks bands of quads) and of a capsule (one band more, the straight part).
-constexpr size_t kSphereIndices = kStacks * kRoundSegments * 6, kCapsuleIndices = (kStacks + 1) * kRoundSegments * 6;
 
 uint32_t Base(const MeshData& m) { return static_cast<uint32_t>(m.vertices.size()); }
 
@@ -121,9 +119,10 @@ struct ConvexPart {
 };
 
 // Moves the triangles that lie wholly inside another of the shape's convex parts (the index
-// ranges in `ranges`) behind the others, and says where they start. Seen from outside, any point
-// inside a convex part is behind that part's own surface, so a depth-tested opaque copy never
-// shows them; leaving them out spares a software rasteriser thousands of tiny triangles.
+// ranges in `ranges`, in order, the last ending the mesh) behind the others, and says where they
+// start. Seen from outside, any point inside a convex part is behind that part's own surface, so a
+// depth-tested opaque copy never shows them; leaving them out spares a software rasteriser
+// thousands of tiny triangles.
 void SinkHidden(MeshData& m, const std::vector<std::pair<size_t, size_t>>& ranges, float margin) {
     std::vector<ConvexPart> parts;
     for (const auto& [from, to] : ranges) parts.emplace_back(m, from, to);
@@ -134,7 +133,9 @@ void SinkHidden(MeshData& m, const std::vector<std::pair<size_t, size_t>>& range
         if (!known) known = parts[p].Holds(m.vertices[v].position, margin) ? 1 : 2;
         return known == 1;
     };
-    std::vector<uint32_t> solid, hidden;
+    // Whatever the mesh held before its first part stays in front, drawn.
+    std::vector<uint32_t> solid(m.indices.begin(), m.indices.begin() + static_cast<std::ptrdiff_t>(ranges.front().first));
+    std::vector<uint32_t> hidden;
     for (size_t part = 0; part < parts.size(); ++part)
         for (size_t t = parts[part].first; t + 2 < parts[part].end; t += 3) {
             bool inside = false;
@@ -177,14 +178,8 @@ bool MeshBuilder::Build(const std::string& kind, const Vector3& size, int sides,
     }
     FaceOutwards(out);
     out.closed = kind != "quad";
-    if (kind == "runner") {
-        // Body, head and the two eyes are convex parts, made in that order.
-        const size_t b = kCapsuleIndices, h = kSphereIndices;
-        SinkHidden(out, {{0, b}, {b, b + h}, {b + h, b + 2 * h}, {b + 2 * h, b + 3 * h}},
-                   1e-4f * std::max(size.x, size.y));
-    } else {
-        out.solidIndices = out.indices.size();
-    }
+    // A shape that sinks no triangles shows them all.
+    if (out.solidIndices == 0) out.solidIndices = out.indices.size();
     return true;
 }
 
@@ -275,11 +270,21 @@ void MeshBuilder::Runner(const Vector3& size, MeshData& m) {
     // The body reaches a little into the head, so the two read as one figure.
     const float bodyTop = headY - headR * 0.65f;
     const float bodyBottom = -h * 0.5f;
-    Capsule({0, (bodyTop + bodyBottom) * 0.5f, 0}, d, bodyTop - bodyBottom, m);
-    Ellipsoid({0, headY, 0}, Vector3(headR), {1, 1, 1}, m);
+    // Body, head and the two eyes are each convex; where one lies inside another is never seen.
+    std::vector<std::pair<size_t, size_t>> parts;
+    auto part = [&](auto make) {
+        const size_t from = m.indices.size();
+        make();
+        parts.emplace_back(from, m.indices.size());
+    };
+    part([&] { Capsule({0, (bodyTop + bodyBottom) * 0.5f, 0}, d, bodyTop - bodyBottom, m); });
+    part([&] { Ellipsoid({0, headY, 0}, Vector3(headR), {1, 1, 1}, m); });
     const Vector3 eyeTint(0.12f, 0.12f, 0.15f);
     for (float side : {-1.0f, 1.0f})
-        Ellipsoid({side * headR * 0.38f, headY + headR * 0.12f, headR * 0.86f}, Vector3(headR * 0.2f), eyeTint, m);
+        part([&] {
+            Ellipsoid({side * headR * 0.38f, headY + headR * 0.12f, headR * 0.86f}, Vector3(headR * 0.2f), eyeTint, m);
+        });
+    SinkHidden(m, parts, 1e-4f * std::max(size.x, size.y));
 }
 
 void MeshBuilder::Cylinder(const Vector3& size, MeshData& m) {

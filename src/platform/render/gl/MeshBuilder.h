@@ -46,7 +46,8 @@ public:
     static void Ellipsoid(const Vector3& centre, const Vector3& radii, const Vector3& tint, MeshData& out);
     // Upright capsule of `diameter` and total `height` (a sphere when the height is below the diameter).
     static void Capsule(const Vector3& centre, float diameter, float height, MeshData& out);
-    // A capsule body with a head on top and two eyes looking along +Z, within the same extents.
+    // A capsule body with a head on top and two eyes looking along +Z, within the same extents;
+    // what of each part lies inside another is sunk behind `solidIndices`.
     static void Runner(const Vector3& size, MeshData& out);
     // Flat upright cylinder: size.x diameter, size.y thickness (a coin lying on its face).
     static void Cylinder(const Vector3& size, MeshData& out);
