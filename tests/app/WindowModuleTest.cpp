@@ -170,15 +170,17 @@ TEST(WindowModuleTest, AFailedStartIsToldAsSuchWhileTheWindowOpensBesideIt) {
         SCOPED_TRACE(c.name);
         if (c.needsXvfb && !xvfb) continue;
         LoneBinary lone;
-        testing::TempDir emptyContent;
+        testing::TempDir emptyContent, xauth;
         fs::path run = c.loneBinary ? lone.Path() : GameBinary();
         std::vector<std::string> args{"--frames", "5", "--content", emptyContent.Str(), "--data-dir", lone.Data()};
         if (c.needsXvfb) {
             // xvfb-run's search for a free display starts at 99 unless told; two test programs
             // starting at once could both take the same one, so this one starts elsewhere.
-            const std::string firstDisplay = std::to_string(200 + getpid() % 500);
-            args.insert(args.begin(), {"-a", "-n", firstDisplay, "-s", "-screen 0 540x960x24", run.string()});
-            run = "xvfb-run";
+            const std::string prefix = testing::XvfbRunPrefix(xauth, 200 + getpid() % 500);
+            std::string cmd = prefix + " " + ShellQuote(run.string());
+            for (const auto& a : args) cmd += " " + ShellQuote(a);
+            args = {"-c", cmd};
+            run = "/bin/sh";
         }
         const RunResult r = RunBinary(run, args, c.env);
         EXPECT_EQ(r.code, 3) << r.output;

@@ -159,7 +159,7 @@ TEST(ScreenshotTest, WindowedPictureUnderXvfb) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     testing::TempDir dir;
     fs::path shot = dir.Path() / "shot.png";
-    RunResult r = RunGame("xvfb-run -a -s '-screen 0 540x960x24'",
+    RunResult r = RunGame(testing::XvfbRunPrefix(dir),
                           {"--seed", "1", "--frames", "30", "--screenshot", shot.string(), "--screenshot-frame", "20",
                            "--data-dir", (dir.Path() / "data").string()});
     ASSERT_EQ(r.code, 0) << r.output;
