@@ -34,9 +34,9 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 
 // The words that run a command under a fresh Xvfb of a phone's size, its X authority file kept in
 // `authDir`. Left to itself xvfb-run makes a folder of its own for that file and, when removing it
-// fails at the end (seen under load while the server resets after the last client leaves), exits 5
-// in place of the command's own code; with the file named, there is no such folder and the code that
-// comes back is the command's. `firstDisplay` is where the search for a free display starts.
+// fails at the end (seen once, under CI's load), exits 5 in place of the command's own code; with the
+// file named, there is no such folder and the code that comes back is the command's. `firstDisplay`
+// is where the search for a free display starts.
 inline std::string XvfbRunPrefix(const TempDir& authDir, int firstDisplay = 99) {
     return "xvfb-run -a -n " + std::to_string(firstDisplay) + " -f " + ShellQuote((authDir.Path() / "Xauthority").string()) +
            " -s '-screen 0 540x960x24'";
