@@ -84,15 +84,15 @@ TEST(MeshWindingTest, TrianglesLeftOutOfAWholeCopyAreShutInByTheDrawnOnes) {
         SCOPED_TRACE(std::string(s.kind) + " " + std::to_string(s.sides));
         MeshData m;
         ASSERT_TRUE(MeshBuilder::Build(s.kind, s.size, s.sides, m));
-        ASSERT_LE(m.solidIndices, m.indices.size());
-        ASSERT_EQ(m.solidIndices % 3, 0u);
+        ASSERT_LE(m.SolidIndices(), m.indices.size());
+        ASSERT_EQ(m.SolidIndices() % 3, 0u);
         if (s.convex) {
-            EXPECT_EQ(m.solidIndices, m.indices.size());
+            EXPECT_EQ(m.SolidIndices(), m.indices.size());
         }
     }
     MeshData runner;
     ASSERT_TRUE(MeshBuilder::Build("runner", {0.5f, 1, 0.5f}, 0, runner));
-    const size_t hidden = (runner.indices.size() - runner.solidIndices) / 3;
+    const size_t hidden = (runner.indices.size() - runner.SolidIndices()) / 3;
     EXPECT_GT(hidden, runner.indices.size() / 3 / 10) << "the eyes' backs and the overlap of head and body";
     std::vector<Vector3> ways;
     for (int x = -1; x <= 1; ++x)
@@ -101,13 +101,13 @@ TEST(MeshWindingTest, TrianglesLeftOutOfAWholeCopyAreShutInByTheDrawnOnes) {
                 if (x || y || z) ways.push_back(glm::normalize(Vector3(x, y, z) + Vector3(0.013f, 0.007f, 0.011f)));
     auto at = [&](size_t index) { return runner.vertices[runner.indices[index]].position; };
     int open = 0;
-    for (size_t t = runner.solidIndices; t < runner.indices.size(); t += 3) {
+    for (size_t t = runner.SolidIndices(); t < runner.indices.size(); t += 3) {
         const Vector3 centre = (at(t) + at(t + 1) + at(t + 2)) / 3.0f;
         for (const Vector3& from : {centre, glm::mix(at(t), centre, 0.02f), glm::mix(at(t + 1), centre, 0.02f),
                                     glm::mix(at(t + 2), centre, 0.02f)})
             for (const Vector3& way : ways) {
                 bool shut = false;
-                for (size_t k = 0; k < runner.solidIndices && !shut; k += 3)
+                for (size_t k = 0; k < runner.SolidIndices() && !shut; k += 3)
                     shut = RayHits(from, way, at(k), at(k + 1), at(k + 2));
                 open += !shut;
             }

@@ -564,10 +564,7 @@ int GlRenderer::BuildMesh(const MeshRenderer& r) {
     }
     gl.BindVertexArray(0);
     gpu.count = static_cast<int>(data.indices.size());
-    // A mesh that never said which of its triangles a whole copy needs draws them all.
-    gpu.solidCount = data.solidIndices > 0 && data.solidIndices <= data.indices.size()
-                         ? static_cast<int>(data.solidIndices)
-                         : gpu.count;
+    gpu.solidCount = static_cast<int>(data.SolidIndices());
     gpu.closed = data.closed;
     if (!data.vertices.empty()) {
         gpu.boundsMin = gpu.boundsMax = data.vertices.front().position;

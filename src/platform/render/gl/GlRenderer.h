@@ -76,7 +76,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
-        int solidCount = 0;  // of them, what a whole opaque copy can show (MeshData::solidIndices)
+        int solidCount = 0;  // of them, what a whole opaque copy can show (MeshData::SolidIndices)
         Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of its vertices, in its own space
         bool closed = false;  // its faces turned away from the camera are always hidden
     };

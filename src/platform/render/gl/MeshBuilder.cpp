@@ -119,8 +119,8 @@ struct ConvexPart {
 };
 
 // Moves the triangles that lie wholly inside another of the shape's convex parts (the index
-// ranges in `ranges`, in order, the last ending the mesh) behind the others, and says where they
-// start. Seen from outside, any point inside a convex part is behind that part's own surface, so a
+// ranges in `ranges`, in order, the last ending the mesh) behind the others, and counts them.
+// Seen from outside, any point inside a convex part is behind that part's own surface, so a
 // depth-tested opaque copy never shows them; leaving them out spares a software rasteriser
 // thousands of tiny triangles.
 void SinkHidden(MeshData& m, const std::vector<std::pair<size_t, size_t>>& ranges, float margin) {
@@ -148,7 +148,7 @@ void SinkHidden(MeshData& m, const std::vector<std::pair<size_t, size_t>>& range
             into.insert(into.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(t),
                         m.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
         }
-    m.solidIndices = solid.size();
+    m.hiddenIndices = hidden.size();
     solid.insert(solid.end(), hidden.begin(), hidden.end());
     m.indices = std::move(solid);
 }
@@ -178,8 +178,6 @@ bool MeshBuilder::Build(const std::string& kind, const Vector3& size, int sides,
     }
     FaceOutwards(out);
     out.closed = kind != "quad";
-    // A shape that sinks no triangles shows them all.
-    if (out.solidIndices == 0) out.solidIndices = out.indices.size();
     return true;
 }
 

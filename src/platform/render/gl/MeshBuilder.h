@@ -22,11 +22,12 @@ struct MeshData {
     // outside), so the renderer can skip the faces of a closed shape turned away from the camera.
     std::vector<uint32_t> indices;
     bool closed = false;  // no face of it can be seen from behind (all but the flat quad)
-    // The first `solidIndices` indices are all a whole, opaque copy can show: the triangles after
-    // them lie wholly inside another convex part of the same shape (the runner's eyes sunk into
-    // its head, the head and body where they overlap), where the depth test always hides them.
-    // Only a copy with holes in it or one seen through draws them. 0: none left out, all drawn.
-    size_t solidIndices = 0;
+    // The last `hiddenIndices` indices lie wholly inside another convex part of the same shape
+    // (the runner's eyes sunk into its head, the head and body where they overlap), where the
+    // depth test always hides them; only a copy with holes in it or one seen through draws them.
+    // The ones before are all a whole, opaque copy can show.
+    size_t hiddenIndices = 0;
+    size_t SolidIndices() const { return indices.size() - hiddenIndices; }
 };
 
 class MeshBuilder {
@@ -47,7 +48,7 @@ public:
     // Upright capsule of `diameter` and total `height` (a sphere when the height is below the diameter).
     static void Capsule(const Vector3& centre, float diameter, float height, MeshData& out);
     // A capsule body with a head on top and two eyes looking along +Z, within the same extents;
-    // what of each part lies inside another is sunk behind `solidIndices`.
+    // what of each part lies inside another is sunk to the end as `hiddenIndices`.
     static void Runner(const Vector3& size, MeshData& out);
     // Flat upright cylinder: size.x diameter, size.y thickness (a coin lying on its face).
     static void Cylinder(const Vector3& size, MeshData& out);
